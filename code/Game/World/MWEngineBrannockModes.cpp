@@ -251,8 +251,8 @@ void MWEngine::HoverDaggerThrowMode(GameInput& record, const VCGeoPoint2D& point
     }
     MWElement* target = nullptr;
     VCGeoPoint2D aim = point;
-    if (MWEngineShared::StandsStill(*brannock) && UpdateThrowPreview(point, point) && PickDaggerTarget(point, &target) &&
-        target != nullptr) {
+    if (MWEngineShared::StandsStill(*brannock) && UpdateThrowPreview(point, point) &&
+        PickDaggerTarget(point, &target) && target != nullptr) {
         cursorId = kCursorThrow;
         MWEngineShared::HighlightPerson(target);
         aim = target->GetPosition();

@@ -27,10 +27,7 @@ constexpr uint16_t kDoubleClick = 0x08;
 
 } // namespace
 
-bool MWEngineShared::StandsStill(MWElementActor& actor)
-{
-    return !actor.HasDestination();
-}
+bool MWEngineShared::StandsStill(MWElementActor& actor) { return !actor.HasDestination(); }
 
 bool MWEngineShared::RunOnDoubleClick(const GameInput& record, MWElementActorPC& actor)
 {

@@ -101,15 +101,15 @@ const ThrowCase kThrows[] = {
 // What one throw came to.
 struct ThrowPlay {
     bool selected = false;
-    bool walked = false;      // a walk was under way and ended
-    float walkEndGap = 1e9f;  // how far from the clicked spot it ended
+    bool walked = false;     // a walk was under way and ended
+    float walkEndGap = 1e9f; // how far from the clicked spot it ended
     uint16_t modeTaken = 0;
-    uint16_t cursor = 0;      // the cursor over the aim once the mode was taken
+    uint16_t cursor = 0; // the cursor over the aim once the mode was taken
     bool ready = false;
     int stockBefore = -1;
     int stockAfter = -1;
-    bool flew = false;        // the thrown thing appeared in the world
-    bool cameDown = false;    // and its flight ended (or it went off)
+    bool flew = false;     // the thrown thing appeared in the world
+    bool cameDown = false; // and its flight ended (or it went off)
 };
 
 class SampleTownThrowsTest : public SampleThrowsPlayTest,
@@ -121,7 +121,13 @@ TEST_P(SampleTownThrowsTest, AfterAWalkTheThrowIsReadyThrowsAndUsesUpOne)
     MWGame& g = Start(Town::kLevelName);
     ASSERT_TRUE(g.levelLoaded);
     ThrowPlay play;
-    enum class Phase { Select, Walk, Mode, Aim, Thrown } phase = Phase::Select;
+    enum class Phase {
+        Select,
+        Walk,
+        Mode,
+        Aim,
+        Thrown
+    } phase = Phase::Select;
     uint32_t since = 0;
     VCGeoPoint2D goal;
     bool moving = false;

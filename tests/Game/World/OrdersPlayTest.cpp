@@ -402,7 +402,6 @@ TEST_F(PosseOrdersPlayTest, AfterAWalkEndsThePointThrowIsReadyAndTheHorsePreview
     second->throwTemplate = nullptr;
 }
 
-
 // Fenwu alone in the selection, her companion with her, and a person below the member that
 // the companion may be sent to.
 class FenwuOrdersPlayTest : public OrdersPlayTest {
