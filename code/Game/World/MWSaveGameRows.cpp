@@ -4,6 +4,7 @@
 #include "AI/MWPathFinder.h"
 #include "AI/MWPathRequest.h"
 #include "Common/GameSettings.h"
+#include "Common/MWCursorIds.h"
 #include "Common/MWGameRecord.h"
 #include "Elements/MWElementActor.h"
 #include "Elements/MWElementObject.h"
@@ -514,7 +515,8 @@ void MWSaveGameRows::RestoreCursor(uint16_t id)
 {
     VCThreadedInput* input = VCThreadedInput::Current();
     if (input == nullptr) return;
-    const bool special = id >= kFirstSpecialCursor && id <= kLastSpecialCursor;
+    const bool special = id >= MWCursorIds::kWatchLevel &&
+                         id <= MWCursorIds::kWatchLevel + MWCursorIds::kWatchLevelTop;
     if (special) gSpecialCursor = 1;
     input->SetCursor(id, special ? 0 : 1);
 }

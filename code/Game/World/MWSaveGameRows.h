@@ -21,9 +21,6 @@ public:
     static constexpr uint16_t kMarker = 0x7777;
     static constexpr uint16_t kThumbnailWidth = 160;
     static constexpr uint16_t kThumbnailHeight = 120;
-    // The cursors a load brings back still, raising the input's special-cursor flag.
-    static constexpr uint16_t kFirstSpecialCursor = 147;
-    static constexpr uint16_t kLastSpecialCursor = 153;
 
     MWSaveGameRows(MWEngine& engine, VCFile& file, GameInput* input);
 
