@@ -34,6 +34,7 @@
 #include "support/ReportCollector.h"
 #include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
+#include "support/UI/ObjectivePanelScreen.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -299,26 +300,6 @@ TEST_F(SampleMissionMapTest, TheCampsAndTheTownsDefeatsChooseTheirClosingTexts)
     }
 }
 
-// The smallest box holding every pixel that differs between two screens; empty when none do.
-struct ChangedPixels {
-    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
-    bool Empty() const { return maxX < 0; }
-};
-ChangedPixels Changed(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, int width)
-{
-    ChangedPixels box;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        if (a[i] == b[i]) continue;
-        const int x = static_cast<int>(i % static_cast<size_t>(width));
-        const int y = static_cast<int>(i / static_cast<size_t>(width));
-        box.minX = std::min(box.minX, x);
-        box.maxX = std::max(box.maxX, x);
-        box.minY = std::min(box.minY, y);
-        box.maxY = std::max(box.maxY, y);
-    }
-    return box;
-}
-
 // Each mission's menu lists its objectives: the script's objectives name texts of the level's
 // objective table, which the menu draws on its panel left of the buttons, in the open
 // objective's font and, once the objective is done, in the other.
@@ -332,25 +313,8 @@ TEST_F(SampleMissionMapTest, TheMissionMenuListsEachMissionsObjectives)
     const int height = draw.GetScreenHeight();
     // The panel's right edge: 17 pixels left of the menu's own panel.
     const float panelRight = MWMenuPage::Place(463, 265, 624, 480).min.x - 17.0f;
-    // The menu as it opens over the frozen mission (a plain grey screen here), left with the
-    // menu key.
     menu->input = input.get();
-    GameInput commands{};
-    const auto menuScreen = [&] {
-        draw.Fill(kVCScreenSurfaceId, nullptr, 0x8410, 0);
-        std::vector<uint16_t> pixels;
-        MenuScript script;
-        script.Keys("mission", {SDL_SCANCODE_ESCAPE}, 1, [&] {
-            VCViewport view;
-            if (!draw.LockViewport(kVCScreenSurfaceId, view, kVCLockRead)) return;
-            for (uint16_t y = 0; y < view.height; ++y)
-                for (uint16_t x = 0; x < view.width; ++x) pixels.push_back(view.GetPixel(x, y));
-            draw.ReleaseViewport(view);
-        });
-        EXPECT_TRUE(menu->RunMissionMenu(1, &commands, 0));
-        EXPECT_EQ(pixels.size(), static_cast<size_t>(width) * static_cast<size_t>(height));
-        return pixels;
-    };
+    const auto menuScreen = [&] { return objectivepanel::MenuScreen(*menu, draw); };
     for (const MissionBriefing& c : kBriefings) {
         SCOPED_TRACE(c.level);
         game.reset();
@@ -387,7 +351,7 @@ TEST_F(SampleMissionMapTest, TheMissionMenuListsEachMissionsObjectives)
         menu->objectives = given;
 
         // Open: the texts drawn on the panel, as wide as the widest of them.
-        const ChangedPixels texts = Changed(none, shown, width);
+        const objectivepanel::ChangedPixels texts = objectivepanel::Changed(none, shown, width);
         ASSERT_FALSE(texts.Empty()) << "no objective drawn";
         EXPECT_GT(texts.minX, 16);
         EXPECT_GT(texts.minY, 9);
@@ -398,7 +362,7 @@ TEST_F(SampleMissionMapTest, TheMissionMenuListsEachMissionsObjectives)
         EXPECT_LE(drawnWidth, widest + 2);
         EXPECT_GT(drawnWidth, widest / 2);
         // Done: the same texts in the same place, in the other font.
-        const ChangedPixels doneTexts = Changed(shown, done, width);
+        const objectivepanel::ChangedPixels doneTexts = objectivepanel::Changed(shown, done, width);
         ASSERT_FALSE(doneTexts.Empty()) << "a done objective looks as an open one";
         EXPECT_EQ(doneTexts.minX, texts.minX);
         EXPECT_EQ(doneTexts.minY, texts.minY);
