@@ -329,8 +329,8 @@ SampleCampLevel::Files(std::function<const SampleCanvas&()> background)
          }},
         {level + ".scb",
          [](const std::string& path) {
-             return SCBWriter::SaveFile(path,
-                                        SampleCampScript::Bytes(kPrisonerElement, kCampLocation));
+             return SCBWriter::SaveFile(
+                 path, SampleCampScript::Bytes(kPrisonerElement, kGuardElement, kCampLocation));
          }},
         {level + ".stf",
          [](const std::string& path) {

@@ -1,6 +1,7 @@
 #include "SampleData/SampleCampScript.h"
 
 #include "SampleData/SampleDialogue.h"
+#include "SampleData/SampleObjectiveSteps.h"
 #include "SampleData/SampleScriptEmitter.h"
 
 #include "ScriptCompiler/ScriptTypes/ClassInformations.h"
@@ -44,6 +45,16 @@ void LostIfDown(Emitter& e, uint16_t getter)
     LostIfHandleDown(e);
 }
 
+// The guard down: the first step is done.
+void HourGlass(Emitter& e, uint16_t guard)
+{
+    e.Begin("HourGlass");
+    e.Load(Cell(0), guard);
+    e.Call(kGetActorById, {Cell(0)}, Cell(4));
+    SampleObjectiveSteps::CompleteWhenDown(e, SampleCampScript::kGuardDown);
+    e.Answer(SampleCampScript::kGoOn);
+}
+
 void CheckVictory(Emitter& e, uint16_t prisoner, uint16_t camp)
 {
     e.Begin("CheckVictoryCondition");
@@ -68,15 +79,17 @@ void CheckVictory(Emitter& e, uint16_t prisoner, uint16_t camp)
 
 } // namespace
 
-std::string SampleCampScript::Bytes(uint16_t prisoner, uint16_t camp)
+std::string SampleCampScript::Bytes(uint16_t prisoner, uint16_t guard, uint16_t camp)
 {
     ClassInformations startUp;
     startUp.className = "StartUp";
     startUp.fileName = "startup.src";
     Emitter e(startUp);
     e.Begin("Initialize");
-    e.Load(Cell(0), 0);
-    e.Call(kAddObjective, {Cell(0)});
+    for (int32_t objective = 0; objective < static_cast<int32_t>(kObjectives); ++objective) {
+        e.Load(Cell(0), objective);
+        e.Call(kAddObjective, {Cell(0)});
+    }
     // The victory's closing text, unless a defeat chooses its own.
     e.Load(Cell(0), SampleDialogue::kVictoryText);
     e.Call(kChooseDefeatText, {Cell(0)});
@@ -84,8 +97,7 @@ std::string SampleCampScript::Bytes(uint16_t prisoner, uint16_t camp)
     e.Begin("Briefing");
     SampleDialogue::AppendBriefingQuads(e.Quads(), 0);
     e.Answer(kGoOn);
-    e.Begin("HourGlass");
-    e.Answer(kGoOn);
+    HourGlass(e, guard);
     CheckVictory(e, prisoner, camp);
     ClassInformations* classes[] = {&startUp};
     return SCBWriter::Write(classes, false);
@@ -94,6 +106,7 @@ std::string SampleCampScript::Bytes(uint16_t prisoner, uint16_t camp)
 const std::vector<std::string>& SampleCampScript::Strings()
 {
     static const std::vector<std::string> strings = {
+        "Take down the guard at the store.",
         "Bring the prisoner out of the camp.",
         "The door of the store is locked: pick it or find another way.",
         "Two soldiers walk their rounds; a third keeps the door.",

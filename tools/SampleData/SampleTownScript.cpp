@@ -1,6 +1,7 @@
 #include "SampleData/SampleTownScript.h"
 
 #include "SampleData/SampleDialogue.h"
+#include "SampleData/SampleObjectiveSteps.h"
 #include "SampleData/SampleScriptEmitter.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 
@@ -62,7 +63,8 @@ void Objective(E& e, int32_t objective)
 void Initialize(E& e, const SampleTownScript::Locations& at)
 {
     e.Begin("Initialize");
-    Objective(e, 0);
+    Objective(e, SampleTownScript::kVillainDown);
+    Objective(e, SampleTownScript::kVillainTied);
     e.Load(E::Cell(0), SampleTownScript::kOutVariable);
     e.Load(E::Cell(4), 0);
     e.Call(kInitGlobalVariable, {E::Cell(0), E::Cell(4)});
@@ -83,7 +85,7 @@ void Briefing(E& e, const SampleTownScript::Locations& at)
     e.Begin("Briefing");
     Location(e, at.start, E::Cell(4));
     e.Call(kSetCameraPosition, {E::Cell(4)}, E::Cell(8));
-    Objective(e, 1);
+    Objective(e, SampleTownScript::kNobodyFalls);
     SampleDialogue::AppendBriefingQuads(e.Quads(), 0);
     e.Answer(SampleTownScript::kGoOn);
 }
@@ -121,6 +123,10 @@ void HourGlass(E& e, uint16_t villain, const SampleTownScript::Locations& at)
 {
     e.Begin("HourGlass");
     BringOutVillain(e, villain, at);
+    // Knocked down (or already tied): the first step is done.
+    e.Load(E::Cell(0), villain);
+    e.Call(kGetActorById, {E::Cell(0)}, E::Cell(4));
+    SampleObjectiveSteps::CompleteWhenDown(e, SampleTownScript::kVillainDown);
     Location(e, at.square, E::Cell(4));
     e.Call(kIsAnyCharacterInside, {E::Cell(4)}, E::Cell(8));
     // Nobody there: the hint goes (past the showing call's three quads and its answer).
@@ -170,7 +176,8 @@ std::string SampleTownScript::Bytes(uint16_t villain, const Locations& locations
 const std::vector<std::string>& SampleTownScript::Strings()
 {
     static const std::vector<std::string> strings = {
-        "Take Don Esteban alive: knock him down and tie him up.",
+        "Knock Don Esteban down.",
+        "Tie him up and take him alive.",
         "Nobody of the posse may fall, and Don Esteban must not die.",
         "Don Esteban sits in the house with the lantern: his guards keep the door.",
         "The townsfolk run to the soldiers when they see you: keep to the shadows.",
