@@ -1,10 +1,11 @@
 // The sample campaign's cinematics and slide show, made by code, each movie with pictures of its
 // own over its theme (44.1 kHz stereo): the intro (four seconds: the posse rides along the ridge
 // at dusk under the game's name), the camp's (three seconds, smaller: the posse comes over a rise
-// above the soldiers' tents by the dry creek), the town's (three seconds, smaller: the lanterns
-// of San Vado come on while the posse rides up its street), the outro (three seconds, smaller: the posse rides off into
-// the sunrise over the won ridge), the credits (four seconds, the outro's size: who made the
-// game, faded in and out) and the winners' slide show of three pictures.
+// above the soldiers' tents by the dry creek), the town's (three seconds, the camp's size: the
+// lanterns of San Vado come on while the posse rides up its street), the outro (three seconds,
+// the camp's size: the posse rides off into the sunrise over the won ridge), the credits (four
+// seconds, the outro's size: who made the game, faded in and out) and the winners' slide show of
+// three pictures.
 #pragma once
 
 #include "SampleData/SampleCanvas.h"

@@ -133,8 +133,8 @@ std::vector<float> SampleSounds::CampMusic(uint32_t rate, float seconds)
 
 std::vector<float> SampleSounds::TownMusic(uint32_t rate, float seconds)
 {
-    // The lanterns coming on: a quick, high tune that climbs and turns, each note answered an
-    // octave down.
+    // The lanterns coming on: a quick, high tune that climbs and turns, a low note answering it
+    // at each turn.
     return Theme(rate, seconds, 0.25f,
                  {{kE4, 0, 1},
                   {kA4, 1, 1},
