@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -115,6 +116,34 @@ void Rider(SampleCanvas& canvas, float x, float ground, float size, bool right, 
                     static_cast<int>(4.0f * u) + 1, static_cast<int>(3.0f * u) + 1, colour);
 }
 
+// A tent of canvas: a triangle `width` wide at its base on `ground`, `height` tall, its door
+// a dark slit.
+void Tent(SampleCanvas& canvas, int x, int ground, int width, int height, uint16_t colour,
+          uint16_t shade)
+{
+    for (int row = 0; row < height; ++row) {
+        const int half = width * (row + 1) / (2 * height);
+        canvas.FillRect(x - half, ground - height + row, 2 * half + 1, 1, colour);
+        canvas.FillRect(x, ground - height + row, half + 1, 1, shade);
+    }
+    canvas.FillRect(x - 1, ground - height / 2, 3, height / 2, Rgb565(40, 30, 25));
+}
+
+// A man on foot, `size` pixels tall, his feet at (x, ground); `step` swings his legs.
+void Walker(SampleCanvas& canvas, float x, float ground, float size, int step, uint16_t colour)
+{
+    const float u = size / 16.0f;
+    const float swing = (step & 1) != 0 ? 2.0f * u : -2.0f * u;
+    canvas.Band(x, ground - 7.0f * u, x + swing, ground, 0.8f * u, colour);
+    canvas.Band(x, ground - 7.0f * u, x - swing, ground, 0.8f * u, colour);
+    canvas.Band(x, ground - 7.0f * u, x, ground - 13.0f * u, 1.2f * u, colour);
+    // His rifle on his shoulder.
+    canvas.Band(x - 1.0f * u, ground - 12.0f * u, x + 3.0f * u, ground - 17.0f * u, 0.5f * u,
+                colour);
+    canvas.FillEllipse(static_cast<int>(x - 1.5f * u), static_cast<int>(ground - 16.0f * u),
+                       static_cast<int>(3.0f * u) + 1, static_cast<int>(3.0f * u) + 1, colour);
+}
+
 constexpr int kSlideWidth = 640;
 constexpr int kSlideHeight = 480;
 
@@ -174,6 +203,18 @@ bool WriteOutro(const std::string& path)
     using C = SampleCinematics;
     return WriteMovie(path, C::kOutroFrames, C::kOutroWidth, C::kOutroHeight,
                       SampleSounds::OutroMusic, C::OutroPicture);
+}
+bool WriteCamp(const std::string& path)
+{
+    using C = SampleCinematics;
+    return WriteMovie(path, C::kCampFrames, C::kCampWidth, C::kCampHeight, SampleSounds::CampMusic,
+                      C::CampPicture);
+}
+bool WriteTown(const std::string& path)
+{
+    using C = SampleCinematics;
+    return WriteMovie(path, C::kTownFrames, C::kTownWidth, C::kTownHeight, SampleSounds::TownMusic,
+                      C::TownPicture);
 }
 bool WriteCredits(const std::string& path)
 {
@@ -285,10 +326,122 @@ SampleCanvas SampleCinematics::OutroPicture(uint32_t index)
     return canvas;
 }
 
+SampleCanvas SampleCinematics::CampPicture(uint32_t index)
+{
+    const uint32_t clamped = std::min(index, kCampFrames - 1);
+    const float t = static_cast<float>(clamped) / static_cast<float>(kCampFrames - 1);
+    constexpr int kHorizon = 70;
+    SampleCanvas canvas(kCampWidth, kCampHeight, 0);
+    Sky(canvas, Rgb565(110, 160, 215), Rgb565(245, 205, 150), kHorizon);
+    // Red mesas far off, the sand below them.
+    canvas.FillRect(20, kHorizon - 22, 60, 22, Rgb565(170, 90, 60));
+    canvas.FillRect(14, kHorizon - 8, 74, 8, Rgb565(150, 80, 55));
+    canvas.FillRect(180, kHorizon - 14, 50, 14, Rgb565(160, 85, 60));
+    canvas.FillRect(0, kHorizon, kCampWidth, kCampHeight - kHorizon, Rgb565(200, 170, 120));
+    // The dry creek: a bed of pale stones winding down from the mesas.
+    const float bed[][2] = {{60, 70}, {90, 88}, {70, 110}, {110, 130}, {100, 144}};
+    for (size_t i = 0; i + 1 < std::size(bed); ++i)
+        canvas.Band(bed[i][0], bed[i][1], bed[i + 1][0], bed[i + 1][1], 3.0f + 2.0f * i,
+                    Rgb565(225, 212, 180));
+    // The soldiers' tents across the creek, and their flag on its pole.
+    for (int i = 0; i < 4; ++i)
+        Tent(canvas, 140 + i * 26, 96 + (i % 2) * 4, 22, 16, Rgb565(235, 230, 210),
+             Rgb565(190, 185, 165));
+    canvas.FillRect(232, 58, 2, 40, Rgb565(70, 55, 40));
+    static constexpr int kWave[4] = {0, 2, 3, 1};
+    canvas.FillRect(234, 58 + kWave[(clamped / 3) & 3], 16, 9, Rgb565(40, 60, 150));
+    canvas.FillRect(234, 58 + kWave[(clamped / 3) & 3], 6, 4, Rgb565(230, 230, 230));
+    // The fire between the tents flickers; its smoke goes up.
+    static constexpr int kFlame[3] = {7, 9, 6};
+    const int flame = kFlame[clamped % 3];
+    canvas.FillEllipse(186, 112 - flame, 10, flame + 2, Rgb565(240, 120, 40));
+    canvas.FillEllipse(188, 114 - flame / 2, 6, flame / 2 + 1, Rgb565(255, 220, 90));
+    for (int puff = 0; puff < 4; ++puff) {
+        const int rise = static_cast<int>((clamped + static_cast<uint32_t>(puff) * 12) % 48);
+        canvas.FillEllipse(186 + rise / 6 - 2, 100 - rise, 8 + rise / 8, 6 + rise / 10,
+                           Rgb565(170, 165, 160));
+    }
+    // A sentry walks his beat before the tents.
+    const uint32_t beat = clamped % 50;
+    const float sentry = 140.0f + static_cast<float>(beat < 25 ? beat : 50 - beat) * 3.0f;
+    Walker(canvas, sentry, 118.0f, 16.0f, static_cast<int>(clamped / 3), Rgb565(50, 60, 110));
+    // The posse comes over the rise in the foreground and stops to watch.
+    canvas.FillEllipse(-40, 118, 150, 60, Rgb565(150, 120, 80));
+    for (int i = 0; i < 2; ++i) {
+        const float along = std::min(1.0f, t * 1.6f);
+        const float x = -20.0f + along * 60.0f + static_cast<float>(i) * 22.0f;
+        Rider(canvas, x, 134.0f - static_cast<float>(i) * 4.0f, 26.0f, true,
+              along < 1.0f ? static_cast<int>(clamped / 2) + i : 2, Rgb565(45, 30, 25));
+    }
+    const CreditLine line{"DRY CREEK", 2, Rgb565(60, 40, 30)};
+    CreditText(canvas, line, 8);
+    Dim(canvas, std::min<uint32_t>(100, index * 100 / 12));
+    return canvas;
+}
+
+SampleCanvas SampleCinematics::TownPicture(uint32_t index)
+{
+    const uint32_t clamped = std::min(index, kTownFrames - 1);
+    const float t = static_cast<float>(clamped) / static_cast<float>(kTownFrames - 1);
+    constexpr int kHorizon = 64;
+    SampleCanvas canvas(kTownWidth, kTownHeight, 0);
+    Sky(canvas, Rgb565(70, 80, 150), Rgb565(240, 150, 100), kHorizon);
+    // The street runs away to the church at its end.
+    canvas.FillRect(0, kHorizon, kTownWidth, kTownHeight - kHorizon, Rgb565(160, 125, 90));
+    canvas.Band(128.0f, static_cast<float>(kHorizon), 128.0f, static_cast<float>(kTownHeight),
+                40.0f, Rgb565(185, 150, 110));
+    canvas.FillRect(112, kHorizon - 26, 32, 34, Rgb565(225, 200, 160));
+    canvas.FillRect(121, kHorizon - 44, 14, 20, Rgb565(225, 200, 160));
+    canvas.FillEllipse(124, kHorizon - 40, 8, 10, Rgb565(60, 45, 40));
+    canvas.FillRect(124, kHorizon - 8, 8, 16, Rgb565(90, 60, 40));
+    // Adobe houses on either side, flat-roofed, their beams sticking out under the roof.
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 3; ++i) {
+            const int depth = 2 - i;
+            const int w = 30 + depth * 10, h = 28 + depth * 14;
+            const int x = side == 0 ? i * 30 - depth * 4 : kTownWidth - i * 30 - w + depth * 4;
+            const int ground = kHorizon + 12 + depth * 26;
+            const uint16_t wall =
+                (i + side) % 2 == 0 ? Rgb565(215, 175, 125) : Rgb565(195, 150, 105);
+            canvas.FillRect(x, ground - h, w, h, wall);
+            for (int b = 0; b < 4; ++b)
+                canvas.FillRect(x + 3 + b * (w - 6) / 3 - 1, ground - h + 3, 3, 2,
+                                Rgb565(90, 60, 40));
+            canvas.FillRect(x + w / 2 - 4, ground - h / 2, 8, h / 2, Rgb565(80, 50, 35));
+        }
+    // The lanterns along the street come on one after another.
+    constexpr int kLanterns = 6;
+    for (int i = 0; i < kLanterns; ++i) {
+        const int depth = i / 2;
+        const int x = i % 2 == 0 ? 38 + depth * 20 : kTownWidth - 38 - depth * 20;
+        const int y = kHorizon + 34 - depth * 12;
+        const bool lit = clamped >= 8u + static_cast<uint32_t>(i) * 9u;
+        const int size = 6 - depth;
+        if (lit)
+            canvas.FillEllipse(x - size * 2, y - size * 2, size * 4, size * 4,
+                               Rgb565(250, 200, 110));
+        canvas.FillRect(x - size / 2, y - size / 2, size, size,
+                        lit ? Rgb565(255, 240, 160) : Rgb565(70, 55, 40));
+    }
+    // The posse rides up the street towards us, nearer and larger as it comes.
+    for (int i = 1; i >= 0; --i) {
+        const float along = std::min(1.0f, t * 0.9f + static_cast<float>(i) * 0.1f);
+        const float ground = static_cast<float>(kHorizon + 10) + along * 60.0f;
+        Rider(canvas, 118.0f + static_cast<float>(i) * (8.0f + along * 16.0f), ground,
+              10.0f + along * 26.0f, i == 0, static_cast<int>(clamped / 2) + i, Rgb565(40, 28, 30));
+    }
+    const CreditLine line{"SAN VADO", 2, Rgb565(250, 235, 200)};
+    CreditText(canvas, line, 6);
+    Dim(canvas, std::min<uint32_t>(100, index * 100 / 12));
+    return canvas;
+}
+
 std::vector<std::pair<std::string, std::function<bool(const std::string&)>>>
 SampleCinematics::Files()
 {
     return {{"data/cinematics/intro.ogv", WriteIntro},
+            {"data/cinematics/camp.ogv", WriteCamp},
+            {"data/cinematics/town.ogv", WriteTown},
             {"data/cinematics/outro.ogv", WriteOutro},
             {"data/cinematics/credits.ogv", WriteCredits},
             {std::string("data/interface/") + kSlideShowName, WriteSlideShow}};

@@ -1,8 +1,11 @@
 // The sample campaign's cinematics and slide show, made by code, each movie with pictures of its
 // own over its theme (44.1 kHz stereo): the intro (four seconds: the posse rides along the ridge
-// at dusk under the game's name), the outro (three seconds, smaller: the posse rides off into
-// the sunrise over the won ridge), the credits (four seconds, the outro's size: who made the
-// game, faded in and out) and the winners' slide show of three pictures.
+// at dusk under the game's name), the camp's (three seconds, smaller: the posse comes over a rise
+// above the soldiers' tents by the dry creek), the town's (three seconds, the camp's size: the
+// lanterns of San Vado come on while the posse rides up its street), the outro (three seconds,
+// the camp's size: the posse rides off into the sunrise over the won ridge), the credits (four
+// seconds, the outro's size: who made the game, faded in and out) and the winners' slide show of
+// three pictures.
 #pragma once
 
 #include "SampleData/SampleCanvas.h"
@@ -17,6 +20,8 @@ class SampleCinematics {
 public:
     // The names the campaign file gives them.
     static constexpr const char* kIntroName = "intro.bik";
+    static constexpr const char* kCampName = "camp.bik";
+    static constexpr const char* kTownName = "town.bik";
     static constexpr const char* kOutroName = "outro.bik";
     static constexpr const char* kCreditsName = "credits.bik";
     static constexpr const char* kSlideShowName = "winners.pic";
@@ -28,6 +33,13 @@ public:
     static constexpr int kOutroWidth = 256;
     static constexpr int kOutroHeight = 144;
     static constexpr uint32_t kOutroFrames = 75;
+    // The camp's and the town's movies: their pictures' size and count.
+    static constexpr int kCampWidth = 256;
+    static constexpr int kCampHeight = 144;
+    static constexpr uint32_t kCampFrames = 75;
+    static constexpr int kTownWidth = 256;
+    static constexpr int kTownHeight = 144;
+    static constexpr uint32_t kTownFrames = 75;
     // The credits: their pictures' size and count, and the frames of the fade at each end.
     static constexpr int kCreditsWidth = 256;
     static constexpr int kCreditsHeight = 144;
@@ -47,6 +59,13 @@ public:
     // Picture `index` of the intro: the sun sinks behind the ridge while three riders gallop
     // along it, the game's name and the campaign's stand above them; faded in from black.
     static SampleCanvas IntroPicture(uint32_t index);
+    // Picture `index` of the camp's movie: two riders come over a rise above the soldiers' tents
+    // by the dry creek, where a sentry walks his beat, the fire flickers and the flag flies;
+    // faded in from black.
+    static SampleCanvas CampPicture(uint32_t index);
+    // Picture `index` of the town's movie: the lanterns of San Vado's street come on one by one
+    // while two riders come up it; faded in from black.
+    static SampleCanvas TownPicture(uint32_t index);
     // Picture `index` of the outro: the sun rises while the riders ride off across the won
     // ridge, under a line that says so; faded out to black.
     static SampleCanvas OutroPicture(uint32_t index);

@@ -14,7 +14,8 @@ struct SampleMission {
     const char* level;
     const char* title;
     int mapX, mapY;
-    // Before the first mission only: the intro.
+    // Played before the mission starts: the intro before the first, a movie of its own before
+    // each of the others.
     const char* cinematic;
 };
 
@@ -40,12 +41,15 @@ std::string SampleConfiguration::CampaignText()
     const SampleMission missions[] = {
         {SampleLayout::kLevelName, SampleLayout::kMissionTitle, SampleMenus::kMapX,
          SampleMenus::kMapY, SampleCinematics::kIntroName},
-        {kCampLevelName, kCampTitle, SampleMenus::kMapX + 120, SampleMenus::kMapY + 40, nullptr},
-        {kTownLevelName, kTownTitle, SampleMenus::kMapX + 60, SampleMenus::kMapY + 110, nullptr},
+        {kCampLevelName, kCampTitle, SampleMenus::kMapX + 120, SampleMenus::kMapY + 40,
+         SampleCinematics::kCampName},
+        {kTownLevelName, kTownTitle, SampleMenus::kMapX + 60, SampleMenus::kMapY + 110,
+         SampleCinematics::kTownName},
     };
     std::string text = "; The sample campaign: three missions on our own levels.\r\n";
     for (int i = 0; i < 3; ++i) text += MissionSection(i + 1, missions[i]);
     text += "[Final]\r\n";
+    text += std::string("title=") + kFinalTitle + "\r\n";
     text += std::string("outro=") + SampleCinematics::kOutroName + "\r\n";
     text += std::string("credits=") + SampleCinematics::kCreditsName + "\r\n";
     text += std::string("slidewin=") + SampleCinematics::kSlideShowName + "\r\n";

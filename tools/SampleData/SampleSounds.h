@@ -102,9 +102,12 @@ public:
     // (Brannock's and Olmedo's rifles, Parson's shotgun, the riflemen's); None for the rest.
     static Firearm FirearmOf(const std::string& spriteName);
 
-    // The movies' music: `seconds` of the intro's theme or of the outro's, at `rate`.
+    // The movies' music: `seconds` of the intro's theme, the outro's, or that of the camp's or
+    // the town's movie, at `rate`.
     static std::vector<float> IntroMusic(uint32_t rate, float seconds);
     static std::vector<float> OutroMusic(uint32_t rate, float seconds);
+    static std::vector<float> CampMusic(uint32_t rate, float seconds);
+    static std::vector<float> TownMusic(uint32_t rate, float seconds);
 
     // The voice clips: their names as the expressions resource lists them, in order.
     static std::vector<std::string> VoiceNames();

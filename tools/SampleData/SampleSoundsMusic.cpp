@@ -114,6 +114,44 @@ std::vector<float> SampleSounds::OutroMusic(uint32_t rate, float seconds)
                  5000);
 }
 
+std::vector<float> SampleSounds::CampMusic(uint32_t rate, float seconds)
+{
+    // The soldiers' camp: a drum on every beat under a low tune that keeps falling back to E.
+    SampleSynth synth(rate, seconds);
+    synth.Pad(0.0f, seconds, SampleSynth::Note(kE2), 0.08f);
+    constexpr float kBeat = 0.375f;
+    for (int i = 0; static_cast<float>(i) * kBeat < seconds; ++i)
+        synth.Kick(static_cast<float>(i) * kBeat, i % 4 == 0 ? 0.7f : 0.4f);
+    static const ThemeNote kTune[] = {{kE3, 0, 1}, {kE3, 1, 0.5f}, {kE3, 1.5f, 0.5f}, {kG3, 2, 1},
+                                      {kF3, 3, 1}, {kE3, 4, 2},    {kD3, 6, 1},       {kE3, 7, 1}};
+    uint32_t seed = 6000;
+    for (const ThemeNote& n : kTune)
+        synth.Pluck(n.start * kBeat, SampleSynth::Note(n.note), 0.5f, n.beats * kBeat + 0.3f,
+                    seed++);
+    return synth.Normalised(0.5f);
+}
+
+std::vector<float> SampleSounds::TownMusic(uint32_t rate, float seconds)
+{
+    // The lanterns coming on: a quick, high tune that climbs and turns, a low note answering it
+    // at each turn.
+    return Theme(rate, seconds, 0.25f,
+                 {{kE4, 0, 1},
+                  {kA4, 1, 1},
+                  {kG4, 2, 1},
+                  {kE4, 3, 1},
+                  {kD4, 4, 1},
+                  {kE4, 5, 2},
+                  {kC4, 7, 1},
+                  {kD4, 8, 1},
+                  {kB3, 9, 1},
+                  {kA3, 10, 2},
+                  {kA3, 0.5f, 0.5f},
+                  {kE3, 4.5f, 0.5f},
+                  {kA3, 8.5f, 0.5f}},
+                 7000);
+}
+
 std::vector<std::pair<std::string, std::function<bool(const std::string&)>>>
 SampleSounds::MusicFiles()
 {

@@ -1,7 +1,7 @@
 // The end of our sample campaign through the whole launcher, as the program runs it from its
 // menus: the profile stands at the last mission (the town); the main menu's play and the mission
-// menu's start play it, its recording wins it, and the launcher then plays the outro, the
-// winners' slide show and the credits (the movies by the cinematic player on SDL's dummy audio
+// menu's start play the town's movie and then the town, its recording wins it, and the launcher
+// then plays the outro, the winners' slide show and the credits (the movies by the cinematic player on SDL's dummy audio
 // driver, the slides by the slide-show player), finishes the campaign and goes back to the main
 // menu, where the window closes.
 #include "Flow/Launcher.h"
@@ -45,8 +45,10 @@ void ObserveEnd(const std::string& step)
         MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
         profile->currentMission = profile->highestMission = 2;
     }
-    // The movie just played, by the pictures the player showed.
-    if (step.rfind("slide show ", 0) == 0 || step == "campaign finished")
+    // The movie just played, by the pictures the player showed: the town's before the town, the
+    // outro before the slide show, the credits before the end.
+    if (step == std::string("mission ") + SampleTownLevel::kLevelName ||
+        step.rfind("slide show ", 0) == 0 || step == "campaign finished")
         gEndSteps.push_back("pictures " + std::to_string(MWCinematicPlayer::LastFramesShown()));
 }
 
@@ -111,14 +113,16 @@ TEST_F(SampleCampaignEndTest, WinningTheLastMissionPlaysTheOutroTheSlideShowAndT
                   std::string("outro ") + SampleCinematics::kOutroName,
                   std::string("slide show ") + SampleCinematics::kSlideShowName,
                   std::string("credits ") + SampleCinematics::kCreditsName, "campaign finished"}));
-    // The movies played through: the outro's 75 pictures and the credits' own, less any the
-    // player let go when late (the count it keeps is the last movie's).
-    ASSERT_EQ(pictures.size(), 2u);
-    EXPECT_GE(pictures[0], 60u);
-    EXPECT_LE(pictures[0], 75u);
-    EXPECT_GE(pictures[1], SampleCinematics::kCreditsFrames * 8 / 10);
-    EXPECT_LE(pictures[1], SampleCinematics::kCreditsFrames);
-    EXPECT_EQ(gEndMoviePictures, pictures[0] + pictures[1]);
+    // The movies played through: the town's pictures, the outro's 75 and the credits' own, less
+    // any the player let go when late (the count it keeps is the last movie's).
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_GE(pictures[0], SampleCinematics::kTownFrames * 8 / 10);
+    EXPECT_LE(pictures[0], SampleCinematics::kTownFrames);
+    EXPECT_GE(pictures[1], 60u);
+    EXPECT_LE(pictures[1], 75u);
+    EXPECT_GE(pictures[2], SampleCinematics::kCreditsFrames * 8 / 10);
+    EXPECT_LE(pictures[2], SampleCinematics::kCreditsFrames);
+    EXPECT_EQ(gEndMoviePictures, pictures[0] + pictures[1] + pictures[2]);
     // Past the last mission: the profile's mission index is the campaign's length.
     EXPECT_EQ(MWPlayerProfileManager::GetActiveProfile()->currentMission, 3u);
     // Back at the main menu, which the script leaves by closing the window.

@@ -1,12 +1,19 @@
 // The movies page on the sample interface data, played by a scripted player: the rows a profile
 // has reached (untitled missions skipped, the closing row once the campaign is finished), play
 // without a row, and keys pressed during a cinematic dropped afterwards. The campaign's play
-// observer stands in for the cinematic player, but for one clip the real player shows.
+// observer stands in for the cinematic player, but for one clip the real player shows. On the
+// sample campaign as written, a finished campaign lists every mission and the closing row, each
+// with its text, and each row plays a movie of its own.
 #include "UI/MWMenu.h"
 
+#include "Common/NarrowToWide.h"
 #include "MovieBuilder/MovieBuilder.h"
 #include "Profile/MWCampaignLevel.h"
+#include "SampleData/SampleMenus.h"
 #include "Sound/MWCinematicPlayer.h"
+#include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/Font/VCFont.h"
+#include "VCLIBNG/Text/VCFontRenderer.h"
 #include "support/SdlEvents.h"
 #include "support/UI/MenuPagesFixture.h"
 
@@ -15,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,7 +52,25 @@ void KeysAtTheSecondPicture(const oggdecoder::Packet&, ShaderProgram&, const Ren
     }
 }
 
-class MoviesPageTest : public MenuPagesFixture {
+// The page's fixture with the scripted player's moves of its own.
+class MoviesPageFixture : public MenuPagesFixture {
+protected:
+    // The pointer off the list first, which would take the keyboard's focus back.
+    std::function<void()> PointerAway()
+    {
+        return [this] {
+            const VCGeoPoint2D at = input->GetCursorPoint();
+            input->PushSdlEvent(Motion(static_cast<int32_t>(-at.x), static_cast<int32_t>(-at.y)));
+        };
+    }
+    // A click on the back button, whatever has the keyboard's focus.
+    void Back(uint32_t pass)
+    {
+        script->Keys("movies", {}, pass, [this] { ClickAt(543, 452); });
+    }
+};
+
+class MoviesPageTest : public MoviesPageFixture {
 protected:
     void SetUp() override
     {
@@ -65,19 +91,6 @@ protected:
     {
         gMoviesInput = nullptr;
         MenuPagesFixture::TearDown();
-    }
-    // The pointer off the list first, which would take the keyboard's focus back.
-    std::function<void()> PointerAway()
-    {
-        return [this] {
-            const VCGeoPoint2D at = input->GetCursorPoint();
-            input->PushSdlEvent(Motion(static_cast<int32_t>(-at.x), static_cast<int32_t>(-at.y)));
-        };
-    }
-    // A click on the back button, whatever has the keyboard's focus.
-    void Back(uint32_t pass)
-    {
-        script->Keys("movies", {}, pass, [this] { ClickAt(543, 452); });
     }
 };
 
@@ -173,4 +186,86 @@ TEST_F(MoviesPageTest, KeysPressedDuringARealClipAreDropped)
     std::filesystem::remove("data/cinematics/menuclip.ogv");
     MixerClose();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+namespace {
+
+// The page on the sample campaign as its file has it.
+class SampleMoviesPageTest : public MoviesPageFixture {
+protected:
+    // The pixels of each list line's box (the first `lines`) drawn in the unselected rows' ink:
+    // the row's text.
+    std::vector<int> InkPerLine(int lines)
+    {
+        VCFont font;
+        EXPECT_TRUE(font.Load(MWMenuPage::kListFonts[2]));
+        const VCFontRenderer renderer(&font, 1);
+        const int lineHeight = renderer.GetLineHeight();
+        uint16_t ink = 0;
+        for (const SampleMenus::Font& f : SampleMenus::Fonts())
+            if (std::string(f.file) == "data/interface/fonts/list_2.fnt") ink = f.ink;
+        const VCGeoBoundingBox2D list = MWMenuPage::Place(20, 65, 449, 468);
+        std::vector<int> counts(static_cast<size_t>(lines), 0);
+        VCViewport view;
+        if (lineHeight <= 0 || !draw.LockViewport(kVCScreenSurfaceId, view, kVCLockRead))
+            return counts;
+        for (int line = 0; line < lines; ++line) {
+            const int top = static_cast<int>(list.min.y) + line * lineHeight;
+            for (int y = top; y < top + lineHeight; ++y)
+                for (int x = static_cast<int>(list.min.x); x < static_cast<int>(list.max.x) - 40;
+                     ++x)
+                    counts[static_cast<size_t>(line)] +=
+                        view.pixels[y * (view.pitch / 2) + x] == ink;
+        }
+        draw.ReleaseViewport(view);
+        return counts;
+    }
+};
+
+} // namespace
+
+TEST_F(SampleMoviesPageTest, AFinishedCampaignTitlesEveryRowAndEachPlaysAMovieOfItsOwn)
+{
+    FinishCampaign();
+    // The rows the page lists: each mission by its title, then the closing row by the final
+    // section's, none of them empty.
+    std::vector<std::string> titles;
+    for (const MWCampaignLevel& mission : campaign.missions) titles.push_back(mission.title);
+    titles.push_back(campaign.title);
+    ASSERT_EQ(titles.size(), 4u);
+    for (const std::string& title : titles) EXPECT_FALSE(NarrowToWide(title).empty()) << title;
+    // What the page draws of them, no row selected: text on each of the four lines, none on the
+    // line below them.
+    std::vector<int> ink;
+    script->Keys("movies", {}, 2, [&] { ink = InkPerLine(5); });
+    // Left focuses the list on its first row; Enter plays it, and each Down and Enter the next.
+    script->Keys("movies", {SDL_SCANCODE_LEFT, SDL_SCANCODE_RETURN}, 3, PointerAway());
+    for (uint32_t pass : {5u, 7u, 9u})
+        script->Keys("movies", {SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN}, pass);
+    Back(11);
+    EXPECT_TRUE(menu->RunMoviesPage());
+    EXPECT_TRUE(script->steps.empty());
+    ASSERT_EQ(ink.size(), 5u);
+    for (size_t line = 0; line < 4; ++line) EXPECT_GT(ink[line], 20) << titles[line];
+    EXPECT_EQ(ink[4], 0);
+    // Every row handed the player a movie, each a file of its own with bytes of its own.
+    const std::vector<std::string>& played = Played();
+    ASSERT_EQ(played.size(), 4u);
+    std::set<std::vector<uint8_t>> clips;
+    for (const std::string& name : played) {
+        SCOPED_TRACE(name);
+        const std::string path = MWCinematicPlayer::CinematicPath(name);
+        VCFile file;
+        ASSERT_EQ(file.Open(path, VCFile::ModeRead), VCFileNoError);
+        std::vector<uint8_t> bytes;
+        uint8_t chunk[4096];
+        for (uint32_t read; (read = file.Transfer(chunk, sizeof chunk, VCFile::ModeRead)) > 0;)
+            bytes.insert(bytes.end(), chunk, chunk + read);
+        file.Close();
+        EXPECT_FALSE(bytes.empty());
+        clips.insert(bytes);
+    }
+    EXPECT_EQ(std::set<std::string>(played.begin(), played.end()).size(), 4u);
+    EXPECT_EQ(clips.size(), 4u);
+    EXPECT_EQ(played.back(), campaign.outro);
 }

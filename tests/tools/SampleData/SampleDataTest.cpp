@@ -158,7 +158,7 @@ TEST_F(SampleDataTest, WritingAgainGivesTheSameBytesInLowerCaseFiles)
     ASSERT_TRUE(SampleData::Write("again", failed)) << failed;
     const std::vector<std::string> files = SampleData::Files();
     // Twelve files, the menu fonts and the map, the debriefing pictures, the sounds, an effect
-    // sprite per effect, the two people's sprites, the intro and the slide show, the dialogue's
+    // sprite per effect, the two people's sprites, the movies and the slide show, the dialogue's
     // font and voice, the night level's three files, the loading file and its fonts; the camp
     // mission's picture and three files, its horse's and its knife's sprites, its stock items' and
     // its people's; the town mission's picture and three files and its people's.
@@ -200,8 +200,11 @@ TEST_F(SampleDataTest, CampaignHasThreeMissionsTheIntroTheOutroAndTheWinnersSlid
     EXPECT_EQ(campaign.missions[0].mapPicture, SampleMenus::kMapName);
     EXPECT_EQ(campaign.missions[0].mapPosition,
               VCGeoPoint2D(SampleMenus::kMapX, SampleMenus::kMapY));
-    // The intro plays as "intro.ogv" under the cinematics folder, before the first mission only.
+    // The intro plays as "intro.ogv" under the cinematics folder, before the first mission; the
+    // camp and the town have movies of their own.
     EXPECT_EQ(campaign.missions[0].cinematic, SampleCinematics::kIntroName);
+    EXPECT_EQ(campaign.missions[1].cinematic, SampleCinematics::kCampName);
+    EXPECT_EQ(campaign.missions[2].cinematic, SampleCinematics::kTownName);
     EXPECT_EQ(campaign.missions[1].title, SampleConfiguration::kCampTitle);
     EXPECT_EQ(campaign.missions[2].title, SampleConfiguration::kTownTitle);
     for (const MWCampaignLevel& mission : campaign.missions) {
@@ -210,13 +213,12 @@ TEST_F(SampleDataTest, CampaignHasThreeMissionsTheIntroTheOutroAndTheWinnersSlid
         EXPECT_EQ(mission.victoryFile, campaign.missions[0].victoryFile);
         EXPECT_EQ(mission.defeatFile, campaign.missions[0].defeatFile);
     }
-    EXPECT_TRUE(campaign.missions[1].cinematic.empty());
+    EXPECT_EQ(campaign.title, SampleConfiguration::kFinalTitle);
     EXPECT_EQ(campaign.outro, SampleCinematics::kOutroName);
     EXPECT_EQ(campaign.slideWin, SampleCinematics::kSlideShowName);
     EXPECT_EQ(campaign.credits, SampleCinematics::kCreditsName);
     EXPECT_EQ(campaign.finalSlideDelay, static_cast<uint32_t>(SampleCinematics::kSlideDelay));
-    for (const std::string* text : {&campaign.title, &campaign.slideExit})
-        EXPECT_TRUE(text->empty());
+    EXPECT_TRUE(campaign.slideExit.empty());
     // The missions in order, then no further one.
     std::string level;
     EXPECT_TRUE(campaign.SelectMission(MWCampaign::kFirstMission, level));
@@ -285,9 +287,10 @@ TEST_F(SampleDataTest, CreditsShowTheirLines)
     EXPECT_GT(C::CreditLines().size(), 3u);
 }
 
-// The intro and the outro show pictures of their own, not the test clip's bars and counter:
-// each decoded picture is close to the painted one and far from the clip's picture of the same
-// size and number; the intro fades in from black and the outro out to it.
+// The intro, the camp's and the town's movies and the outro show pictures of their own, not the
+// test clip's bars and counter: each decoded picture is close to the painted one and far from the
+// clip's picture of the same size and number; the intro and the missions' movies fade in from
+// black and the outro out to it.
 TEST_F(SampleDataTest, IntroAndOutroShowTheirOwnPictures)
 {
     using C = SampleCinematics;
@@ -301,6 +304,10 @@ TEST_F(SampleDataTest, IntroAndOutroShowTheirOwnPictures)
     const Case cases[] = {
         {"data/cinematics/intro.ogv", C::kIntroFrames, C::kIntroWidth, C::kIntroHeight,
          C::IntroPicture, 0},
+        {"data/cinematics/camp.ogv", C::kCampFrames, C::kCampWidth, C::kCampHeight, C::CampPicture,
+         0},
+        {"data/cinematics/town.ogv", C::kTownFrames, C::kTownWidth, C::kTownHeight, C::TownPicture,
+         0},
         {"data/cinematics/outro.ogv", C::kOutroFrames, C::kOutroWidth, C::kOutroHeight,
          C::OutroPicture, C::kOutroFrames - 1},
     };

@@ -252,7 +252,8 @@ TEST_F(SampleSoundsTest, TracksAndTheMoviesThemesDecode)
         EXPECT_EQ(sample->length >> 8, 4 * SampleSounds::kMusicRate);
         MixerReleaseSample(sample);
     }
-    for (const char* movie : {"data/cinematics/intro.ogv", "data/cinematics/outro.ogv"}) {
+    for (const char* movie : {"data/cinematics/intro.ogv", "data/cinematics/camp.ogv",
+                              "data/cinematics/town.ogv", "data/cinematics/outro.ogv"}) {
         SCOPED_TRACE(movie);
         const DecodedMovie decoded = DecodeWhole(LevelBytes::ReadFile(movie));
         ASSERT_EQ(decoded.channels, 2);
