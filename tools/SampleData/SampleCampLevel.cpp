@@ -87,7 +87,7 @@ LevelBytes Prisoner()
 }
 
 // The horse's saddle, on it: it names the horse that wears it, which then stands held for a
-// rider. It is drawn under the horse's body with its own lying picture.
+// rider. It starts in its pose on the standing horse, drawn on the horse's back.
 LevelBytes Saddle()
 {
     ObjectRecord saddle;
@@ -98,7 +98,9 @@ LevelBytes Saddle()
     part.left = static_cast<uint16_t>(SampleCampLevel::kHorse.x - S::kKnifeFrameSize / 2);
     part.top = static_cast<uint16_t>(SampleCampLevel::kHorse.y - S::kKnifeFrameSize / 2);
     part.motionArea = SampleLevel::kGroundArea;
-    part.animation = S::kKnifeLying;
+    // The standing horse's way and pose.
+    part.direction = kFacingRight;
+    part.animation = S::SaddleAnimationOf(0);
     saddle.count = 1;
     return Typed(ObjectRecord::TypeCode(SampleCampLevel::kSaddleSubtype), saddle.Write());
 }
