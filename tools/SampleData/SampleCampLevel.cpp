@@ -36,8 +36,6 @@ constexpr uint16_t kPrisonerVoice = 1;
 constexpr uint16_t kAtPost = 0xFFFF;
 // The initial action of a man knocked out for the longest time.
 constexpr uint16_t kKnockedOutLong = 31;
-// The object subtype of Brannock's throwing knife.
-constexpr uint32_t kKnifeSubtype = 8;
 // 16-way facings.
 constexpr uint8_t kFacingUp = 0;
 constexpr uint8_t kFacingRight = 4;
@@ -88,24 +86,8 @@ LevelBytes Prisoner()
                NpcRecord::CivilianPart(kPrisonerVoice, 0, 0), kAtPost, kKnockedOutLong);
 }
 
-// Brannock's throwing knife, held: it is in the level only to be thrown.
-LevelBytes Knife()
-{
-    ObjectRecord knife;
-    SpritePart& part = knife.sprite;
-    part.fileName = S::kKnifeName;
-    part.profileName = S::kKnifeName;
-    part.held = 1;
-    part.left = static_cast<uint16_t>(SampleCampLevel::kKnifeThrower.x - S::kKnifeFrameSize / 2);
-    part.top = static_cast<uint16_t>(SampleCampLevel::kKnifeThrower.y - S::kKnifeFrameSize / 2);
-    part.motionArea = SampleLevel::kGroundArea;
-    part.animation = S::kKnifeLying;
-    knife.count = 1;
-    return Typed(ObjectRecord::TypeCode(kKnifeSubtype), knife.Write());
-}
-
 // The horse's saddle, on it: it names the horse that wears it, which then stands held for a
-// rider. It is drawn under the horse's body with its own lying picture.
+// rider. It starts in its pose on the standing horse, drawn on the horse's back.
 LevelBytes Saddle()
 {
     ObjectRecord saddle;
@@ -116,7 +98,9 @@ LevelBytes Saddle()
     part.left = static_cast<uint16_t>(SampleCampLevel::kHorse.x - S::kKnifeFrameSize / 2);
     part.top = static_cast<uint16_t>(SampleCampLevel::kHorse.y - S::kKnifeFrameSize / 2);
     part.motionArea = SampleLevel::kGroundArea;
-    part.animation = S::kKnifeLying;
+    // The standing horse's way and pose.
+    part.direction = kFacingRight;
+    part.animation = S::SaddleAnimationOf(0);
     saddle.count = 1;
     return Typed(ObjectRecord::TypeCode(SampleCampLevel::kSaddleSubtype), saddle.Write());
 }
@@ -141,6 +125,21 @@ LevelBytes Horse()
 }
 
 } // namespace
+
+LevelBytes SampleCampLevel::HeldKnife(LevelPoint thrower)
+{
+    ObjectRecord knife;
+    SpritePart& part = knife.sprite;
+    part.fileName = S::kKnifeName;
+    part.profileName = S::kKnifeName;
+    part.held = 1;
+    part.left = static_cast<uint16_t>(thrower.x - S::kKnifeFrameSize / 2);
+    part.top = static_cast<uint16_t>(thrower.y - S::kKnifeFrameSize / 2);
+    part.motionArea = SampleLevel::kGroundArea;
+    part.animation = S::kKnifeLying;
+    knife.count = 1;
+    return Typed(ObjectRecord::TypeCode(kKnifeSubtype), knife.Write());
+}
 
 LevelBytes SampleCampLevel::CarriedStock(uint32_t subtype, uint16_t count)
 {
@@ -307,7 +306,7 @@ LevelBytes SampleCampLevel::Elements()
     b.Append(Soldier(kGuardPost, kAtPost, kFacingDown));
     b.Append(Prisoner());
     b.Append(Horse());
-    b.Append(Knife());
+    b.Append(HeldKnife(kKnifeThrower));
     b.Append(CarriedStock(kFlaskSubtype, kCampFlasks));
     b.Append(CarriedStock(kStoneSubtype, kCampStones));
     b.Append(Saddle());

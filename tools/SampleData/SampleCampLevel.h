@@ -65,7 +65,8 @@ public:
         kElementCount,
     };
 
-    // The object subtypes of the stocks the members throw and of the saddle.
+    // The object subtypes of Brannock's knife, of the stocks the members throw and of the saddle.
+    static constexpr uint32_t kKnifeSubtype = 8;
     static constexpr uint32_t kDynamiteSubtype = 6;
     static constexpr uint32_t kCardsSubtype = 4;
     static constexpr uint32_t kFlaskSubtype = 9;
@@ -79,6 +80,9 @@ public:
     // A stock a member carries (held, so not drawn until thrown), drawn with its own picture
     // lying and in flight.
     static LevelBytes CarriedStock(uint32_t subtype, uint16_t count);
+    // Brannock's throwing knife, held (so not drawn until thrown) where he stands at `thrower`:
+    // it is in the level only to be thrown.
+    static LevelBytes HeldKnife(LevelPoint thrower);
 
     // The hunk tags in file order.
     static const std::vector<const char*>& HunkOrder();

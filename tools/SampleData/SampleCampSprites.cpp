@@ -14,6 +14,27 @@ constexpr uint16_t kKey = SpritePictureEncoder::kColourKey;
 // The figure's pose pictures for a fight animation: three frames, the moment at the second.
 constexpr uint16_t kPoseFrames = 3;
 constexpr uint16_t kPoseDuration = 3;
+// The saddle's object subtype.
+constexpr uint32_t kSaddle = 11;
+
+// The line of the horse's body in its frame: from the rump to the withers, whose end rises
+// as the horse rears.
+struct HorseBodyLine {
+    float backX, backY, frontX, frontY;
+};
+
+HorseBodyLine BodyLineOf(const SampleHorseAnimation& animation, uint16_t direction, uint16_t frame)
+{
+    using S = SampleCampSprites;
+    // 0 faces up the screen, then clockwise; the ground is seen at a slant, so depth halves.
+    const float angle = static_cast<float>(direction) * std::numbers::pi_v<float> / 8.0f;
+    const float fx = std::sin(angle);
+    const float fy = -std::cos(angle) * 0.5f;
+    const float x = S::kHorseHotX;
+    const float bodyY = S::kHorseHotY - 18.0f;
+    const float lift = animation.id == 131 || animation.id == 130 ? 6.0f * (frame + 1) : 0.0f;
+    return {x - fx * 20.0f, bodyY - fy * 20.0f, x + fx * 20.0f, bodyY + fy * 20.0f - lift};
+}
 
 SpriteFilePicture Coded(const SampleCanvas& canvas)
 {
@@ -438,7 +459,91 @@ SpriteFile SampleCampSprites::BuildStockItem(uint32_t subtype)
     file.pictures.assign(1, Coded(StockFrame(subtype)));
     for (SpriteFileRow& row : profile.rows)
         for (SpriteFileFrame& frame : row.frames) frame.picture = 0;
+    if (subtype == kSaddle) AddSaddleRows(file);
     return file;
+}
+
+uint16_t SampleCampSprites::SaddleAnimationOf(uint16_t horseAnimation)
+{
+    switch (horseAnimation) {
+    case 3: return 18;
+    case 5: return 19;
+    default: return horseAnimation;
+    }
+}
+
+const std::vector<uint16_t>& SampleCampSprites::SaddleOffHorseAnimations()
+{
+    // Put down, set down in place, thrown off with the rider.
+    static const std::vector<uint16_t> animations = {1, 7, 21};
+    return animations;
+}
+
+SampleCanvas SampleCampSprites::SaddleFrame(const SampleHorseAnimation& animation,
+                                            uint16_t direction, uint16_t frame, int32_t& offsetX,
+                                            int32_t& offsetY)
+{
+    const HorseBodyLine body = BodyLineOf(animation, direction, frame);
+    const float middleX = (body.backX + body.frontX) / 2.0f;
+    const float middleY = (body.backY + body.frontY) / 2.0f;
+    // Whole pixels of the offset from the horse's hot point, the rest drawn in the picture.
+    offsetX = static_cast<int32_t>(std::floor(middleX)) - kHorseHotX;
+    offsetY = static_cast<int32_t>(std::floor(middleY)) - kHorseHotY;
+    const float cx = kKnifeFrameSize / 2.0f + (middleX - std::floor(middleX));
+    const float cy = kKnifeFrameSize / 2.0f + (middleY - std::floor(middleY));
+    // Along the spine and across it.
+    const float ax = body.frontX - body.backX;
+    const float ay = body.frontY - body.backY;
+    const float length = std::max(std::sqrt(ax * ax + ay * ay), 1.0f);
+    const float ux = ax / length, uy = ay / length;
+    const float nx = -uy, ny = ux;
+    SampleCanvas c(kKnifeFrameSize, kKnifeFrameSize, kKey);
+    // The girth and stirrup leathers down both flanks, the seat over them, its hollow lighter;
+    // all of it within the body's half width of the spine.
+    constexpr float kAcross = kHorseBodyHalfWidth - 1.5f - 1.2f;
+    c.Band(cx - nx * kAcross, cy - ny * kAcross, cx + nx * kAcross, cy + ny * kAcross, 1.2f,
+           Rgb565(34, 24, 16));
+    c.Band(cx - ux * 5.0f, cy - uy * 5.0f, cx + ux * 5.0f, cy + uy * 5.0f, 4.0f,
+           Rgb565(64, 34, 18));
+    c.Band(cx - ux * 2.0f, cy - uy * 2.0f, cx + ux * 2.0f, cy + uy * 2.0f, 2.0f,
+           Rgb565(180, 124, 66));
+    return c;
+}
+
+void SampleCampSprites::AddSaddleRows(SpriteFile& file)
+{
+    SpriteFileProfile& profile = file.profiles.front();
+    // Off the horse it lies on the ground as its stock picture does.
+    const std::vector<SpriteFileRow> lying = RowsOf(profile, kKnifeLying);
+    for (const uint16_t animation : SaddleOffHorseAnimations()) {
+        for (SpriteFileRow row : lying) {
+            row.animation = animation;
+            profile.rows.push_back(std::move(row));
+        }
+        ++profile.firstFactor;
+    }
+    // On the horse, frame by frame as the horse is drawn: on the middle of its back.
+    for (const SampleHorseAnimation& animation : HorseAnimations()) {
+        for (uint16_t direction = 0; direction < SampleHumanSprites::kDirections; ++direction) {
+            SpriteFileRow row;
+            row.animation = SaddleAnimationOf(animation.id);
+            row.pointX = profile.hotX;
+            row.pointY = profile.hotY;
+            for (uint16_t f = 0; f < animation.frames; ++f) {
+                int32_t offsetX = 0, offsetY = 0;
+                file.pictures.push_back(
+                    Coded(SaddleFrame(animation, direction, f, offsetX, offsetY)));
+                SpriteFileFrame entry;
+                entry.picture = static_cast<uint16_t>(file.pictures.size() - 1);
+                entry.duration = animation.duration;
+                entry.offsetX = static_cast<int16_t>(offsetX);
+                entry.offsetY = static_cast<int16_t>(offsetY);
+                row.frames.push_back(entry);
+            }
+            profile.rows.push_back(std::move(row));
+        }
+        ++profile.firstFactor;
+    }
 }
 
 const std::vector<SampleHorseAnimation>& SampleCampSprites::HorseAnimations()
@@ -484,8 +589,8 @@ SampleCanvas SampleCampSprites::HorseFrame(const SampleHorseAnimation& animation
         c.Band(lx + 4.0f, ly - 14.0f, lx + 4.0f - fx * s, ly - fy * s, 2.0f, dark);
     }
     const float bodyY = y - 18.0f;
-    c.Band(x - fx * 20.0f, bodyY - fy * 20.0f, x + fx * 20.0f, bodyY + fy * 20.0f - lift, 9.0f,
-           coat);
+    const HorseBodyLine body = BodyLineOf(animation, direction, frame);
+    c.Band(body.backX, body.backY, body.frontX, body.frontY, kHorseBodyHalfWidth, coat);
     // Neck and head ahead of the body, the tail behind.
     const float neckX = x + fx * 24.0f;
     const float neckY = bodyY + fy * 24.0f - 8.0f - lift;

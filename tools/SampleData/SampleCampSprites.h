@@ -92,7 +92,8 @@ public:
 
     // The members' stock items and the horse's saddle, each a small picture of its own with the
     // knife's rows (lying and in flight, one frame each way): its file and profile name by the
-    // item's object subtype (null for none of them), and its file.
+    // item's object subtype (null for none of them), and its file. The saddle's has its rows
+    // off the horse and on it as well (below).
     static const char* StockName(uint32_t subtype);
     static SampleCanvas StockFrame(uint32_t subtype);
     static SpriteFile BuildStockItem(uint32_t subtype);
@@ -112,4 +113,20 @@ public:
     static SampleCanvas HorseFrame(const SampleHorseAnimation& animation, uint16_t direction,
                                    uint16_t frame);
     static SpriteFile BuildHorse();
+    // How far the horse's body reaches to each side of its spine.
+    static constexpr float kHorseBodyHalfWidth = 9.0f;
+
+    // The saddle follows its horse, showing for each of the horse's animations its own (standing
+    // 0, walking 18, galloping 19, throwing the rider and rearing as the horse) at the horse's
+    // frame; off the horse it lies on the ground in the poses of SaddleOffHorseAnimations.
+    static uint16_t SaddleAnimationOf(uint16_t horseAnimation);
+    static const std::vector<uint16_t>& SaddleOffHorseAnimations();
+    // The saddle on the middle of the horse's back as the horse is drawn in that animation,
+    // direction and frame, in the knife's frame: the seat along the spine, the leathers across
+    // it; `offsetX`, `offsetY` take the frame's offset that puts it there from the horse's
+    // ground point.
+    static SampleCanvas SaddleFrame(const SampleHorseAnimation& animation, uint16_t direction,
+                                    uint16_t frame, int32_t& offsetX, int32_t& offsetY);
+    // Adds those rows, off the horse and on it, to the saddle's stock file.
+    static void AddSaddleRows(SpriteFile& file);
 };

@@ -210,6 +210,8 @@ LevelBytes SampleTownLevel::Elements()
     b.Append(Camp::CarriedStock(Camp::kStoneSubtype, kStones));
     b.Append(Camp::CarriedStock(Camp::kPeanutsSubtype, kPeanuts));
     b.Append(Camp::CarriedStock(Camp::kLuminaSubtype, kLumina));
+    // Brannock's knife after the stocks, so that every other element keeps its place.
+    b.Append(Camp::HeldKnife(corner[0]));
     return b;
 }
 

@@ -72,7 +72,9 @@ public:
         // The members' stocks, carried: Parson's flasks, Hollis's dynamite, Opal's cards,
         // Olmedo's stones, Fenwu's peanuts and lumina doses.
         kFirstStockElement,
-        kElementCount = kFirstStockElement + 6,
+        // Brannock's knife, in his hand.
+        kKnifeElement = kFirstStockElement + 6,
+        kElementCount,
     };
     // How many of each stock, in the order above.
     static constexpr uint16_t kFlasks = 3;

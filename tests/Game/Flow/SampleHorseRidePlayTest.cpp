@@ -1,7 +1,8 @@
 // Our camp's saddled horse played in process as a player would, keys and mouse pushed through the
 // input queue: a member who has walked up near it and stands still is offered the horse under
 // the pointer; a click walks him to where a rider gets on and puts him on its back, and a click
-// on the ground rides the horse there with him on it, his sprite showing the rider's rows.
+// on the ground rides the horse there with him on it, his sprite showing the rider's rows. All
+// along, the saddle shows its rows on the horse's back, up from the ground.
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWPositionInterface.h"
 #include "Elements/MWSprite.h"
@@ -10,6 +11,7 @@
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWParson.h"
 #include "SampleData/SampleCampLevel.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "World/MWEngine.h"
 #include "support/Flow/RecordedPlayFixture.h"
 #include "support/ReportCollector.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -57,8 +60,17 @@ struct RidePlay {
     float riderGap = 1e9f; // how far he was from the horse at the end
     int32_t riderPosture = -1;
     MWElement* riderHorse = nullptr;
-    std::set<int32_t> riderAnimations; // what his sprite showed while on the horse
+    std::set<int32_t> riderAnimations;  // what his sprite showed while on the horse
+    std::set<int32_t> saddleAnimations; // what the saddle showed, with and without him
+    float saddleLowest = -1e9f;         // its picture's middle at its lowest, from the ground
 };
+
+// Where the saddle's picture is drawn now.
+VCGeoBoundingBox2D DrawnBox(MWElement& element)
+{
+    element.sprite->UpdateFrameRect(VCGeoBoundingBox2D(-1e6f, -1e6f, 1e6f, 1e6f));
+    return element.GetSpriteBounds();
+}
 
 TEST_F(SampleHorseRidePlayTest, AMemberWalksUpToTheCampsHorseMountsItAndRidesIt)
 {
@@ -90,6 +102,12 @@ TEST_F(SampleHorseRidePlayTest, AMemberWalksUpToTheCampsHorseMountsItAndRidesIt)
             return;
         }
         if (horse->rider == member) play.riderAnimations.insert(member->sprite->currentAnimation);
+        if (MWElement* saddle = horse->saddleElement; saddle != nullptr && frame > 1) {
+            play.saddleAnimations.insert(saddle->sprite->currentAnimation);
+            const VCGeoBoundingBox2D box = DrawnBox(*saddle);
+            play.saddleLowest = std::max(play.saddleLowest,
+                                         (box.min.y + box.max.y) / 2.0f - horse->GetPosition().y);
+        }
         switch (phase) {
         case Phase::Select:
             if (frame == 2) {
@@ -173,6 +191,12 @@ TEST_F(SampleHorseRidePlayTest, AMemberWalksUpToTheCampsHorseMountsItAndRidesIt)
     // Getting on, sitting and riding at a walk, each drawn from his own rows at the horse's pace.
     for (const int32_t animation : {15, 16, 18})
         EXPECT_TRUE(play.riderAnimations.contains(animation)) << animation;
+    // The saddle on the horse's back all along, with and without him: its rows on the horse,
+    // high over the ground.
+    EXPECT_FALSE(play.saddleAnimations.empty());
+    for (const int32_t animation : play.saddleAnimations)
+        EXPECT_TRUE(animation == 0 || animation == 18 || animation == 19) << animation;
+    EXPECT_LT(play.saddleLowest, -12.0f);
     EXPECT_EQ(reports.Count("non-existing animation"), 0) << reports.Texts();
     EXPECT_EQ(reports.Count("Synchronisation of horse"), 0) << reports.Texts();
 }

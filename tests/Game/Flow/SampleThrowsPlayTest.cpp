@@ -1,10 +1,14 @@
 // Our town's throws played in process as a player would, keys and mouse pushed through the
-// input queue: each of the six throws, after a walk that ends (the member's key, a click on the
-// ground, the walk done), picked with its key, shows its ready cursor over the ground, throws on
-// a click (one less in the member's stock) and the thrown thing comes down.
+// input queue: each of the throws, after a walk that ends (the member's key, a click on the
+// ground, the walk done), picked with its key, shows its ready cursor over the ground (the knife's
+// over someone within its reach), throws on a click (one less in the member's stock) and the
+// thrown thing comes down.
+#include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementProjectile.h"
+#include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
 #include "Platform/Shell.h"
+#include "Posse/MWBrannock.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWFenwu.h"
 #include "Posse/MWHollis.h"
@@ -52,18 +56,35 @@ protected:
     }
 };
 
-// The thrown thing of a subtype in the world, if any.
+// The thrown thing of a subtype in the world, if any (a knife still in the hand is not).
 MWElementProjectile* Thrown(MWEngine& world, uint32_t subtype)
 {
     for (MWElement* element : world.elementList)
         if (auto* projectile = dynamic_cast<MWElementProjectile*>(element))
-            if (projectile->subtype == subtype) return projectile;
+            if (projectile->subtype == subtype && projectile->active != 0) return projectile;
     return nullptr;
 }
 
+// A thrown thing still in the air: the lobbed ones along their path, the knife until it strikes.
+bool Lobbed(const MWElementProjectile& p) { return !p.flightPath.empty(); }
+bool Straight(const MWElementProjectile& p) { return p.fuse != 0; }
+
+// The knife is thrown at someone: the townswoman stands where the pointer rests on her (her
+// feet a little below it), her back to the thrower, so that she stays.
+void TownswomanAtTheAim(MWEngine& world, const VCGeoPoint2D& aim)
+{
+    MWElementActorNPCCivilian* woman = nullptr;
+    for (MWElementActorNPC* npc : world.npcList)
+        if (auto* civilian = dynamic_cast<MWElementActorNPCCivilian*>(npc)) woman = civilian;
+    if (woman == nullptr) return;
+    woman->sprite->SetPosition(VCGeoPoint2D(aim.x, aim.y + 20.0f));
+    woman->sprite->direction = woman->sprite->targetDirection = 4;
+    woman->sprite->Update();
+}
+
 // One throw: the member's key, the mode's key and number, its ready cursor, the subtype of
-// what flies, where it is aimed from the member (up and to the right, in its reach), and who
-// throws it and how many are left in his stock.
+// what flies, where it is aimed from the member (up and to the right, in its reach), who
+// throws it and how many are left in his stock, how it flies, and who stands at the aim.
 struct ThrowCase {
     const char* what;
     SDL_Scancode memberKey;
@@ -74,28 +95,34 @@ struct ThrowCase {
     float aimX, aimY;
     MWElementActorPC* (*member)(MWEngine&);
     int (*stock)(MWEngine&);
+    bool (*flying)(const MWElementProjectile&);
+    void (*stage)(MWEngine&, const VCGeoPoint2D&);
 };
 void PrintTo(const ThrowCase& t, std::ostream* out) { *out << t.what; }
 
 const ThrowCase kThrows[] = {
+    {"Brannock's knife", SDL_SCANCODE_1, SDL_SCANCODE_F, 16, 177, Camp::kKnifeSubtype, 90, -60,
+     [](MWEngine& w) -> MWElementActorPC* { return w.brannock; },
+     [](MWEngine& w) { return int(w.brannock->HasThrowingWeapon()); }, Straight,
+     TownswomanAtTheAim},
     {"Parson's flask", SDL_SCANCODE_3, SDL_SCANCODE_D, 15, 162, Camp::kFlaskSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.parson; },
-     [](MWEngine& w) { return int(w.parson->throwCount); }},
+     [](MWEngine& w) { return int(w.parson->throwCount); }, Lobbed, nullptr},
     {"Hollis's dynamite", SDL_SCANCODE_2, SDL_SCANCODE_S, 6, 134, Camp::kDynamiteSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.hollis; },
-     [](MWEngine& w) { return int(w.hollis->throwCount); }},
+     [](MWEngine& w) { return int(w.hollis->throwCount); }, Lobbed, nullptr},
     {"Opal's card", SDL_SCANCODE_4, SDL_SCANCODE_S, 20, 120, Camp::kCardsSubtype, 50, -30,
      [](MWEngine& w) -> MWElementActorPC* { return w.opal; },
-     [](MWEngine& w) { return int(w.opal->throwItemCount); }},
+     [](MWEngine& w) { return int(w.opal->throwItemCount); }, Lobbed, nullptr},
     {"Olmedo's stone", SDL_SCANCODE_5, SDL_SCANCODE_G, 24, 166, Camp::kStoneSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.olmedo; },
-     [](MWEngine& w) { return int(w.olmedo->GetThrowCount()); }},
+     [](MWEngine& w) { return int(w.olmedo->GetThrowCount()); }, Lobbed, nullptr},
     {"Fenwu's lumina", SDL_SCANCODE_6, SDL_SCANCODE_D, 26, 122, Camp::kLuminaSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.fenwu; },
-     [](MWEngine& w) { return int(w.fenwu->GetLuminaDoseCount()); }},
+     [](MWEngine& w) { return int(w.fenwu->GetLuminaDoseCount()); }, Lobbed, nullptr},
     {"Fenwu's peanut", SDL_SCANCODE_6, SDL_SCANCODE_F, 27, 128, Camp::kPeanutsSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.fenwu; },
-     [](MWEngine& w) { return int(w.fenwu->GetPeanutCount()); }},
+     [](MWEngine& w) { return int(w.fenwu->GetPeanutCount()); }, Lobbed, nullptr},
 };
 
 // What one throw came to.
@@ -173,7 +200,9 @@ TEST_P(SampleTownThrowsTest, AfterAWalkTheThrowIsReadyThrowsAndUsesUpOne)
             if (frame - since == kKeyHeld) {
                 input->PushSdlEvent(Key(SDL_KEYUP, t.modeKey));
                 const VCGeoPoint2D& at = member->GetPosition();
-                PointAt(world, VCGeoPoint2D(at.x + t.aimX, at.y + t.aimY));
+                const VCGeoPoint2D aim(at.x + t.aimX, at.y + t.aimY);
+                if (t.stage != nullptr) t.stage(world, aim);
+                PointAt(world, aim);
                 phase = Phase::Aim;
                 since = frame;
             }
@@ -194,8 +223,7 @@ TEST_P(SampleTownThrowsTest, AfterAWalkTheThrowIsReadyThrowsAndUsesUpOne)
             play.stockAfter = t.stock(world);
             const MWElementProjectile* thrown = Thrown(world, t.subtype);
             if (thrown != nullptr) play.flew = true;
-            if (play.flew && (thrown == nullptr || thrown->flightPath.empty()))
-                play.cameDown = true;
+            if (play.flew && (thrown == nullptr || !t.flying(*thrown))) play.cameDown = true;
             if (play.cameDown || frame - since > kFlightFrames) QuitRequested = true;
             break;
         }
@@ -213,7 +241,7 @@ TEST_P(SampleTownThrowsTest, AfterAWalkTheThrowIsReadyThrowsAndUsesUpOne)
     EXPECT_TRUE(play.cameDown);
 }
 
-INSTANTIATE_TEST_SUITE_P(SixThrows, SampleTownThrowsTest, ::testing::ValuesIn(kThrows),
+INSTANTIATE_TEST_SUITE_P(EachThrow, SampleTownThrowsTest, ::testing::ValuesIn(kThrows),
                          [](const ::testing::TestParamInfo<ThrowCase>& info) {
                              std::string name;
                              for (const char* c = info.param.what; *c != 0; ++c)

@@ -212,12 +212,13 @@ TEST_F(SampleTownMissionTest, TheScriptAnswersWonWithTheVillainTiedAndLostWhenSo
     EXPECT_EQ(tied, SampleTownScript::kWon);
 }
 
-// Every member carries the stock his throw modes use, so each of the six throws can be picked.
+// Every member carries the stock his throw modes use, so each of the throws can be picked.
 TEST_F(SampleTownMissionTest, EachMemberCarriesTheStockOfHisThrows)
 {
     MWGame& g = Make(Town::kLevelName);
     ASSERT_TRUE(g.levelLoaded);
     MWEngine& world = *g.engine;
+    ASSERT_NE(world.brannock, nullptr);
     ASSERT_NE(world.parson, nullptr);
     ASSERT_NE(world.hollis, nullptr);
     ASSERT_NE(world.opal, nullptr);
@@ -230,6 +231,9 @@ TEST_F(SampleTownMissionTest, EachMemberCarriesTheStockOfHisThrows)
         int count;
         int expected;
     } throws[] = {
+        // His one knife, thrown (F) or held for a stab (D).
+        {"Brannock's knife thrown", world.brannock, 16, world.brannock->HasThrowingWeapon(), 1},
+        {"Brannock's knife stabbing", world.brannock, 7, world.brannock->HasThrowingWeapon(), 1},
         {"Parson's flasks", world.parson, 15, world.parson->throwCount, Town::kFlasks},
         {"Hollis's dynamite", world.hollis, 6, world.hollis->throwCount, Town::kDynamite},
         {"Opal's cards", world.opal, 20, world.opal->throwItemCount, Town::kCards},
