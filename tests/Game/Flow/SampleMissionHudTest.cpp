@@ -1,10 +1,12 @@
 // Our sample mission's head-up display in the run loop, clicked with the mouse through the input
 // queue: a click on the portrait selects the member, a click on an action button sets the mode
-// that the order dispatcher then works in, and the zoom buttons zoom out and back in.
+// that the order dispatcher then works in, the zoom buttons zoom out and back in, and a click on
+// the portrait panel between its buttons orders no walk to the ground hidden under it.
 #include "Flow/MWGame.h"
 #include "Platform/Shell.h"
 #include "Posse/MWElementActorPC.h"
 #include "Profile/MWPlayerProfileManager.h"
+#include "ResourceBuilder/UiPictureGroups.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleLayout.h"
 #include "UI/MWMinimap.h"
@@ -17,9 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -206,6 +211,97 @@ TEST_F(SampleMissionHudTest, AbsentMembersShowAnEmptySlot)
         EXPECT_FALSE(shown[i] == shown[absent.front()]) << "no portrait";
     }
     EXPECT_FALSE(shown[present[0]] == shown[present[1]]);
+}
+
+// The point of the panel's box nearest its middle where its shown content is drawn (not the key
+// colour), clear of every button laid over it; none when the picture cannot be read.
+std::optional<VCGeoPoint2D> PanelPointBetweenButtons(MWGame& game, VCDrawManager& draw,
+                                                     VCResourceManager& resources)
+{
+    constexpr float kClear = 3.0f;
+    VCSurfaceId content = 0;
+    const uint32_t shown = game.panel.GetCurrentContent();
+    if (shown == 0 || !resources.GetSurface(UiPictureGroups::kPanelContents,
+                                            static_cast<int32_t>(shown - 1), content))
+        return std::nullopt;
+    VCViewport picture;
+    if (!draw.LockViewport(content, picture, kVCLockRead)) return std::nullopt;
+    const VCGeoBoundingBox2D box = game.panel.GetBox();
+    const VCGeoPoint2D middle((box.min.x + box.max.x) / 2.0f, (box.min.y + box.max.y) / 2.0f);
+    std::optional<VCGeoPoint2D> found;
+    for (uint16_t y = 0; y < picture.height; ++y)
+        for (uint16_t x = 0; x < picture.width; ++x) {
+            const VCGeoPoint2D at(box.min.x + x, box.min.y + y);
+            if (at.x < box.min.x + kClear || at.y < box.min.y + kClear ||
+                at.x > box.max.x - kClear || at.y > box.max.y - kClear ||
+                picture.GetPixel(x, y) == UiPictureGroups::kKey)
+                continue;
+            bool onButton = false;
+            for (const VCWidget* widget : game.panel.GetWidgets()) {
+                const VCGeoBoundingBox2D& w = widget->GetBox();
+                onButton = onButton || (at.x > w.min.x - kClear && at.x < w.max.x + kClear &&
+                                        at.y > w.min.y - kClear && at.y < w.max.y + kClear);
+            }
+            if (!onButton &&
+                (!found || at.VectorFrom(middle).Length() < found->VectorFrom(middle).Length()))
+                found = at;
+        }
+    draw.ReleaseViewport(picture);
+    return found;
+}
+
+// With Brannock selected, a click on the panel between its buttons takes no order to the world
+// (the ground it hides would be walked to): he stays where he is, with no destination, frame
+// after frame; a click on the open ground then walks him.
+TEST_F(SampleMissionHudTest, AClickOnThePanelBetweenItsButtonsOrdersNoWalk)
+{
+    MWGame& g = MissionRunFixture::Make(SampleLayout::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    constexpr uint32_t kPanelClick = 2 + kClickGap;
+    constexpr uint32_t kGroundClick = kPanelClick + 2 * kClickGap;
+    bool selected = false;
+    std::optional<VCGeoPoint2D> onPanel;
+    VCGeoPoint2D before;
+    bool orderedFromPanel = false;
+    float movedFromPanel = 0.0f;
+    bool walkedFromGround = false;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        MWElementActorPC* brannock = world.GetMember(MWEngine::kBitBrannock);
+        const uint32_t f = game.framesRun;
+        if (brannock == nullptr) {
+            QuitRequested = true;
+            return;
+        }
+        if (f == 2) ClickAt(Middle(game.selectionButtons[0]));
+        if (f == kPanelClick) {
+            selected = world.selection.GetCount() == 1 && *world.selection.GetAt(0) == brannock &&
+                       game.panelMember == 1 && !game.panel.IsInTransition();
+            onPanel = PanelPointBetweenButtons(game, *drawManager, *resources);
+            before = brannock->GetPosition();
+            if (onPanel) ClickAt(*onPanel);
+        }
+        if (f > kPanelClick && f < kGroundClick) {
+            orderedFromPanel = orderedFromPanel || brannock->HasDestination();
+            movedFromPanel =
+                std::max(movedFromPanel, brannock->GetPosition().VectorFrom(before).Length());
+        }
+        if (f == kGroundClick) {
+            // Open ground a little to his right, well clear of the head-up display.
+            const VCGeoPoint2D at = brannock->GetPosition();
+            ClickAt(
+                VCGeoPoint2D(at.x + 60.0f - world.cameraPosition.x, at.y - world.cameraPosition.y));
+        }
+        if (f > kGroundClick) walkedFromGround = walkedFromGround || brannock->HasDestination();
+        if (f == kGroundClick + kClickGap) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    ASSERT_TRUE(selected);
+    ASSERT_TRUE(onPanel.has_value()) << "no drawn point of the panel between its buttons";
+    EXPECT_FALSE(orderedFromPanel)
+        << "a walk ordered from (" << onPanel->x << ", " << onPanel->y << ")";
+    EXPECT_EQ(movedFromPanel, 0.0f);
+    EXPECT_TRUE(walkedFromGround);
 }
 
 } // namespace
