@@ -1,25 +1,34 @@
 // Our sample mission's head-up display in the run loop, clicked with the mouse through the input
 // queue: a click on the portrait selects the member, a click on an action button sets the mode
-// that the order dispatcher then works in, and the zoom buttons zoom out and back in.
+// that the order dispatcher then works in, the zoom buttons zoom out and back in, and a click on
+// the portrait panel or the bottom strip between their buttons orders no walk to the ground
+// hidden under them.
 #include "Flow/MWGame.h"
 #include "Platform/Shell.h"
 #include "Posse/MWElementActorPC.h"
 #include "Profile/MWPlayerProfileManager.h"
+#include "ResourceBuilder/UiPictureGroups.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleLayout.h"
 #include "UI/MWMinimap.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Draw/VCViewport.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
+#include "VCLIBNG/UI/VCFrameWnd.h"
+#include "VCLIBNG/UI/VCWidget.h"
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/SdlEvents.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -206,6 +215,126 @@ TEST_F(SampleMissionHudTest, AbsentMembersShowAnEmptySlot)
         EXPECT_FALSE(shown[i] == shown[absent.front()]) << "no portrait";
     }
     EXPECT_FALSE(shown[present[0]] == shown[present[1]]);
+}
+
+// The point of a window's box nearest its middle that is drawn (as `drawn` says, from the box's
+// corner) and clear of every widget of the window; none when there is no such point.
+std::optional<VCGeoPoint2D> BetweenWidgets(VCFrameWnd& window,
+                                           const std::function<bool(uint16_t, uint16_t)>& drawn)
+{
+    constexpr float kClear = 3.0f;
+    const VCGeoBoundingBox2D box = window.GetBox();
+    const VCGeoPoint2D middle((box.min.x + box.max.x) / 2.0f, (box.min.y + box.max.y) / 2.0f);
+    std::optional<VCGeoPoint2D> found;
+    for (float y = box.min.y + kClear; y <= box.max.y - kClear; ++y)
+        for (float x = box.min.x + kClear; x <= box.max.x - kClear; ++x) {
+            const VCGeoPoint2D at(x, y);
+            if (found && at.VectorFrom(middle).Length() >= found->VectorFrom(middle).Length())
+                continue;
+            bool onWidget = false;
+            for (const VCWidget* widget : window.GetWidgets()) {
+                const VCGeoBoundingBox2D& w = widget->GetBox();
+                onWidget = onWidget || (at.x > w.min.x - kClear && at.x < w.max.x + kClear &&
+                                        at.y > w.min.y - kClear && at.y < w.max.y + kClear);
+            }
+            if (!onWidget &&
+                drawn(static_cast<uint16_t>(x - box.min.x), static_cast<uint16_t>(y - box.min.y)))
+                found = at;
+        }
+    return found;
+}
+
+// A window of the head-up display drawn over the world, and a point on it between its widgets.
+struct HudWindowCase {
+    const char* what;
+    std::optional<VCGeoPoint2D> (*between)(MWGame&, VCDrawManager&, VCResourceManager&);
+};
+
+const HudWindowCase kHudWindows[] = {
+    // Where the portrait shown is drawn (not the key colour).
+    {"the portrait panel",
+     [](MWGame& game, VCDrawManager& draw,
+        VCResourceManager& resources) -> std::optional<VCGeoPoint2D> {
+         VCSurfaceId content = 0;
+         const uint32_t shown = game.panel.GetCurrentContent();
+         if (shown == 0 || !resources.GetSurface(UiPictureGroups::kPanelContents,
+                                                 static_cast<int32_t>(shown - 1), content))
+             return std::nullopt;
+         VCViewport picture;
+         if (!draw.LockViewport(content, picture, kVCLockRead)) return std::nullopt;
+         const auto found = BetweenWidgets(game.panel, [&](uint16_t x, uint16_t y) {
+             return x < picture.width && y < picture.height &&
+                    picture.GetPixel(x, y) != UiPictureGroups::kKey;
+         });
+         draw.ReleaseViewport(picture);
+         return found;
+     }},
+    {"the bottom strip",
+     [](MWGame& game, VCDrawManager&, VCResourceManager&) {
+         return BetweenWidgets(game.selectionWindow, [](uint16_t, uint16_t) { return true; });
+     }},
+};
+
+// With Brannock selected, a click on a window of the head-up display between its buttons takes
+// no order to the world (the ground it hides would be walked to): he stays where he is, with no
+// destination, frame after frame; a click on the open ground then walks him.
+TEST_F(SampleMissionHudTest, AClickOnAWindowBetweenItsButtonsOrdersNoWalk)
+{
+    for (const HudWindowCase& c : kHudWindows) {
+        SCOPED_TRACE(c.what);
+        // A fresh mission each time, the last one gone first as the launcher has it.
+        game.reset();
+        QuitRequested = false;
+        MWGame& g = MissionRunFixture::Make(SampleLayout::kLevelName);
+        ASSERT_TRUE(g.levelLoaded);
+        constexpr uint32_t kHudClick = 2 + kClickGap;
+        constexpr uint32_t kGroundClick = kHudClick + 2 * kClickGap;
+        bool selected = false;
+        std::optional<VCGeoPoint2D> onHud;
+        VCGeoPoint2D before;
+        bool orderedFromHud = false;
+        float movedFromHud = 0.0f;
+        bool walkedFromGround = false;
+        gEachFrame = [&](MWGame& game) {
+            MWEngine& world = *game.engine;
+            MWElementActorPC* brannock = world.GetMember(MWEngine::kBitBrannock);
+            const uint32_t f = game.framesRun;
+            if (brannock == nullptr) {
+                QuitRequested = true;
+                return;
+            }
+            if (f == 2) ClickAt(Middle(game.selectionButtons[0]));
+            if (f == kHudClick) {
+                selected = world.selection.GetCount() == 1 &&
+                           *world.selection.GetAt(0) == brannock && game.panelMember == 1 &&
+                           !game.panel.IsInTransition();
+                onHud = c.between(game, *drawManager, *resources);
+                before = brannock->GetPosition();
+                if (onHud) ClickAt(*onHud);
+            }
+            if (f > kHudClick && f < kGroundClick) {
+                orderedFromHud = orderedFromHud || brannock->HasDestination();
+                movedFromHud =
+                    std::max(movedFromHud, brannock->GetPosition().VectorFrom(before).Length());
+            }
+            if (f == kGroundClick) {
+                // Open ground a little to his right, well clear of the head-up display.
+                const VCGeoPoint2D at = brannock->GetPosition();
+                ClickAt(VCGeoPoint2D(at.x + 60.0f - world.cameraPosition.x,
+                                     at.y - world.cameraPosition.y));
+            }
+            if (f > kGroundClick) walkedFromGround = walkedFromGround || brannock->HasDestination();
+            if (f == kGroundClick + kClickGap) QuitRequested = true;
+        };
+        EXPECT_EQ(g.Run(), MWGame::kQuit);
+        gEachFrame = nullptr;
+        ASSERT_TRUE(selected);
+        ASSERT_TRUE(onHud.has_value()) << "no drawn point between the window's buttons";
+        EXPECT_FALSE(orderedFromHud)
+            << "a walk ordered from (" << onHud->x << ", " << onHud->y << ")";
+        EXPECT_EQ(movedFromHud, 0.0f);
+        EXPECT_TRUE(walkedFromGround);
+    }
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // input queue: each of the throws, after a walk that ends (the member's key, a click on the
 // ground, the walk done), picked with its key, shows its ready cursor over the ground (the knife's
 // over someone within its reach), throws on a click (one less in the member's stock) and the
-// thrown thing comes down.
+// thrown thing comes down; the next throw waits until the pointer has moved and rested again.
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWSprite.h"
@@ -40,6 +40,10 @@ constexpr uint32_t kKeyHeld = 6;
 constexpr uint32_t kWalkFrames = 400;
 constexpr uint32_t kReadyFrames = 60;
 constexpr uint32_t kFlightFrames = 400;
+// A thrower whose thing is down is done with his throw this many frames later; a click is
+// given this long to act (and a second one comes no sooner, so it is no double click).
+constexpr uint32_t kDoneFrames = 50;
+constexpr uint32_t kClickGap = 25;
 
 class SampleThrowsPlayTest : public RecordedPlayFixture {
 protected:
@@ -83,8 +87,10 @@ void TownswomanAtTheAim(MWEngine& world, const VCGeoPoint2D& aim)
 }
 
 // One throw: the member's key, the mode's key and number, its ready cursor, the subtype of
-// what flies, where it is aimed from the member (up and to the right, in its reach), who
-// throws it and how many are left in his stock, how it flies, and who stands at the aim.
+// what flies, where it is aimed from the member (up and to the right, in its reach), who throws
+// it and how many are left in his stock, how it flies, who stands at the aim, and whether a click
+// throws it in range whatever the cursor shows (the stone asks for no aim, the others for the aim
+// the ready cursor shows).
 struct ThrowCase {
     const char* what;
     SDL_Scancode memberKey;
@@ -97,6 +103,7 @@ struct ThrowCase {
     int (*stock)(MWEngine&);
     bool (*flying)(const MWElementProjectile&);
     void (*stage)(MWEngine&, const VCGeoPoint2D&);
+    bool throwsUnaimed;
 };
 void PrintTo(const ThrowCase& t, std::ostream* out) { *out << t.what; }
 
@@ -104,28 +111,28 @@ const ThrowCase kThrows[] = {
     {"Brannock's knife", SDL_SCANCODE_1, SDL_SCANCODE_F, 16, 177, Camp::kKnifeSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.brannock; },
      [](MWEngine& w) { return int(w.brannock->HasThrowingWeapon()); }, Straight,
-     TownswomanAtTheAim},
+     TownswomanAtTheAim, false},
     {"Parson's flask", SDL_SCANCODE_3, SDL_SCANCODE_D, 15, 162, Camp::kFlaskSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.parson; },
-     [](MWEngine& w) { return int(w.parson->throwCount); }, Lobbed, nullptr},
+     [](MWEngine& w) { return int(w.parson->throwCount); }, Lobbed, nullptr, false},
     {"Hollis's dynamite", SDL_SCANCODE_2, SDL_SCANCODE_S, 6, 134, Camp::kDynamiteSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.hollis; },
-     [](MWEngine& w) { return int(w.hollis->throwCount); }, Lobbed, nullptr},
+     [](MWEngine& w) { return int(w.hollis->throwCount); }, Lobbed, nullptr, false},
     {"Opal's card", SDL_SCANCODE_4, SDL_SCANCODE_S, 20, 120, Camp::kCardsSubtype, 50, -30,
      [](MWEngine& w) -> MWElementActorPC* { return w.opal; },
-     [](MWEngine& w) { return int(w.opal->throwItemCount); }, Lobbed, nullptr},
+     [](MWEngine& w) { return int(w.opal->throwItemCount); }, Lobbed, nullptr, false},
     {"Olmedo's stone", SDL_SCANCODE_5, SDL_SCANCODE_G, 24, 166, Camp::kStoneSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.olmedo; },
-     [](MWEngine& w) { return int(w.olmedo->GetThrowCount()); }, Lobbed, nullptr},
+     [](MWEngine& w) { return int(w.olmedo->GetThrowCount()); }, Lobbed, nullptr, true},
     {"Fenwu's lumina", SDL_SCANCODE_6, SDL_SCANCODE_D, 26, 122, Camp::kLuminaSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.fenwu; },
-     [](MWEngine& w) { return int(w.fenwu->GetLuminaDoseCount()); }, Lobbed, nullptr},
+     [](MWEngine& w) { return int(w.fenwu->GetLuminaDoseCount()); }, Lobbed, nullptr, false},
     {"Fenwu's peanut", SDL_SCANCODE_6, SDL_SCANCODE_F, 27, 128, Camp::kPeanutsSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.fenwu; },
-     [](MWEngine& w) { return int(w.fenwu->GetPeanutCount()); }, Lobbed, nullptr},
+     [](MWEngine& w) { return int(w.fenwu->GetPeanutCount()); }, Lobbed, nullptr, false},
 };
 
-// What one throw came to.
+// What one throw came to, and, when a second was tried, what it came to.
 struct ThrowPlay {
     bool selected = false;
     bool walked = false;     // a walk was under way and ended
@@ -137,23 +144,40 @@ struct ThrowPlay {
     int stockAfter = -1;
     bool flew = false;     // the thrown thing appeared in the world
     bool cameDown = false; // and its flight ended (or it went off)
+    // The pointer held still since the first throw, the thrower done with it: the cursor's
+    // ready look shown in any of those frames, and the stock once a click there had its time.
+    bool readyWhileStill = false;
+    bool restedStill = false;
+    int stockAfterStillClick = -1;
+    // Then a one-pixel move: the ready cursor back, and the stock after a click on it.
+    bool readyAfterMove = false;
+    int stockAfterSecond = -1;
 };
 
 class SampleTownThrowsTest : public SampleThrowsPlayTest,
-                             public ::testing::WithParamInterface<ThrowCase> {};
+                             public ::testing::WithParamInterface<ThrowCase> {
+protected:
+    // Plays the throw of `t` after a walk; with `again`, then holds the pointer still until the
+    // thrower is done, clicks, moves the pointer by a pixel and throws once more.
+    ThrowPlay Play(const ThrowCase& t, bool again);
+};
 
-TEST_P(SampleTownThrowsTest, AfterAWalkTheThrowIsReadyThrowsAndUsesUpOne)
+ThrowPlay SampleTownThrowsTest::Play(const ThrowCase& t, bool again)
 {
-    const ThrowCase& t = GetParam();
     MWGame& g = Start(Town::kLevelName);
-    ASSERT_TRUE(g.levelLoaded);
+    EXPECT_TRUE(g.levelLoaded);
     ThrowPlay play;
+    if (!g.levelLoaded) return play;
     enum class Phase {
         Select,
         Walk,
         Mode,
         Aim,
-        Thrown
+        Thrown,
+        Still,
+        StillClicked,
+        Moved,
+        ThrownAgain
     } phase = Phase::Select;
     uint32_t since = 0;
     VCGeoPoint2D goal;
@@ -224,12 +248,58 @@ TEST_P(SampleTownThrowsTest, AfterAWalkTheThrowIsReadyThrowsAndUsesUpOne)
             const MWElementProjectile* thrown = Thrown(world, t.subtype);
             if (thrown != nullptr) play.flew = true;
             if (play.flew && (thrown == nullptr || !t.flying(*thrown))) play.cameDown = true;
-            if (play.cameDown || frame - since > kFlightFrames) QuitRequested = true;
+            if (play.cameDown && again) {
+                phase = Phase::Still;
+                since = frame;
+            } else if (play.cameDown || frame - since > kFlightFrames) {
+                QuitRequested = true;
+            }
             break;
         }
+        case Phase::Still:
+            // The thrower is done once his thing is down and he has stood a while.
+            play.readyWhileStill = play.readyWhileStill || world.cursorId == t.readyCursor;
+            if (frame - since == kDoneFrames) {
+                play.restedStill = !member->HasDestination();
+                Click();
+                phase = Phase::StillClicked;
+                since = frame;
+            }
+            break;
+        case Phase::StillClicked:
+            play.readyWhileStill = play.readyWhileStill || world.cursorId == t.readyCursor;
+            if (frame - since == kClickGap) {
+                play.stockAfterStillClick = t.stock(world);
+                input->PushSdlEvent(Motion(1, 0));
+                phase = Phase::Moved;
+                since = frame;
+            }
+            break;
+        case Phase::Moved:
+            if (world.currentActionMode == t.mode && world.cursorId == t.readyCursor) {
+                play.readyAfterMove = true;
+                Click();
+                phase = Phase::ThrownAgain;
+                since = frame;
+            } else if (frame - since > kReadyFrames) {
+                QuitRequested = true;
+            }
+            break;
+        case Phase::ThrownAgain:
+            play.stockAfterSecond = t.stock(world);
+            if (frame - since == kClickGap) QuitRequested = true;
+            break;
         }
     };
     EXPECT_EQ(g.Run(), MWGame::kQuit);
+    gEachFrame = nullptr;
+    return play;
+}
+
+TEST_P(SampleTownThrowsTest, AfterAWalkTheThrowIsReadyThrowsAndUsesUpOne)
+{
+    const ThrowCase& t = GetParam();
+    const ThrowPlay play = Play(t, false);
     EXPECT_TRUE(play.selected);
     ASSERT_TRUE(play.walked);
     EXPECT_LT(play.walkEndGap, 16.0f);
@@ -239,6 +309,25 @@ TEST_P(SampleTownThrowsTest, AfterAWalkTheThrowIsReadyThrowsAndUsesUpOne)
     EXPECT_EQ(play.stockAfter, play.stockBefore - 1);
     EXPECT_TRUE(play.flew);
     EXPECT_TRUE(play.cameDown);
+}
+
+// A throw asks for a fresh aim: with the pointer held still after it, the cursor keeps its
+// refusing look however long the thrower has been done, and a click there throws nothing (but
+// the stone, which a click throws whatever the cursor shows); once the pointer has moved (a pixel
+// is enough) and rested, the ready cursor is back and a click throws the next one.
+TEST_P(SampleTownThrowsTest, TheNextThrowWaitsForThePointerToMoveAndRest)
+{
+    const ThrowCase& t = GetParam();
+    if (t.mode == 16) GTEST_SKIP() << "Brannock has one knife: nothing is left to throw again";
+    const ThrowPlay play = Play(t, true);
+    ASSERT_TRUE(play.ready) << "cursor " << play.cursor;
+    ASSERT_EQ(play.stockAfter, play.stockBefore - 1);
+    ASSERT_TRUE(play.cameDown);
+    EXPECT_TRUE(play.restedStill);
+    EXPECT_FALSE(play.readyWhileStill);
+    EXPECT_EQ(play.stockAfterStillClick, play.stockAfter - (t.throwsUnaimed ? 1 : 0));
+    ASSERT_TRUE(play.readyAfterMove);
+    EXPECT_EQ(play.stockAfterSecond, play.stockAfterStillClick - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachThrow, SampleTownThrowsTest, ::testing::ValuesIn(kThrows),

@@ -103,8 +103,8 @@ VCUIRendererAlphaConstant* VCFramePannelFX::FaderOf(VCWidget* widget) const
     return nullptr;
 }
 
-void VCFramePannelFX::FadeItems(uint16_t target, uint8_t direction, int16_t start,
-                                bool fromCurrent, bool endCrossFade)
+void VCFramePannelFX::FadeItems(uint16_t target, uint8_t direction, int16_t start, bool fromCurrent,
+                                bool endCrossFade)
 {
     for (VCWidget* widget : m_widgets) {
         VCUIRendererAlphaConstant* fader = FaderOf(widget);
@@ -258,26 +258,30 @@ VCSurfaceId VCFramePannelFX::ContentSurface(uint32_t content)
     return surface;
 }
 
-bool VCFramePannelFX::IsContentHit(const VCUIInputState* state)
+bool VCFramePannelFX::IsOpaqueAt(VCSurfaceId surface, const VCUIInputState* state)
 {
     const VCGeoPoint2D& p = state->point;
     if (!(p.x > m_box.min.x && p.x < m_box.max.x && p.y > m_box.min.y && p.y < m_box.max.y))
         return false;
     VCDrawManager* draw = m_drawManager ? m_drawManager : VCDrawManager::gInstance;
-    const VCSurfaceId surface = ContentSurface(currentContent);
     if (!draw || surface == 0) return false;
     VCViewport view;
     if (!draw->LockViewport(surface, view, kVCLockRead)) return false;
     bool hit = false;
     const float x = p.x - m_box.min.x;
     const float y = p.y - m_box.min.y;
-    // The content picture may be smaller than the box: outside it nothing is hit.
+    // The picture may be smaller than the box: outside it nothing is hit.
     if (x < view.width && y < view.height) {
         const uint16_t key = view.bitsPerPixel == 16 ? kKey16 : kKey15;
         hit = view.GetPixel(static_cast<uint16_t>(x), static_cast<uint16_t>(y)) != key;
     }
     draw->ReleaseViewport(view);
     return hit;
+}
+
+bool VCFramePannelFX::IsContentHit(const VCUIInputState* state)
+{
+    return IsOpaqueAt(ContentSurface(currentContent), state);
 }
 
 VCUIEvent* VCFramePannelFX::ProcessInput(VCUIInputState* state)
@@ -301,8 +305,7 @@ VCUIEvent* VCFramePannelFX::ProcessInput(VCUIInputState* state)
             }
             if (mouse & VCUIMouse::kLeftClick) {
                 currentContent = count - 1;
-                const uint32_t kind =
-                    pressed ? VCUIEvent::kActivatedAgain : VCUIEvent::kActivated;
+                const uint32_t kind = pressed ? VCUIEvent::kActivatedAgain : VCUIEvent::kActivated;
                 pressed = 1;
                 return Report(kind);
             }
@@ -313,8 +316,7 @@ VCUIEvent* VCFramePannelFX::ProcessInput(VCUIInputState* state)
             const uint32_t key = state->keyboard->GetKeyState(shortcutKey);
             if (key == 2) {
                 currentContent = count - 2;
-                const uint32_t kind =
-                    pressed ? VCUIEvent::kActivatedAgain : VCUIEvent::kActivated;
+                const uint32_t kind = pressed ? VCUIEvent::kActivatedAgain : VCUIEvent::kActivated;
                 pressed = 1;
                 return Report(kind);
             }
@@ -330,6 +332,12 @@ VCUIEvent* VCFramePannelFX::ProcessInput(VCUIInputState* state)
     for (VCWidget* widget : m_widgets) {
         if (IsHidden(widget)) continue;
         head = AppendChain(head, widget->ProcessInput(state));
+    }
+    // The panel is drawn over the world: a pointer on its pictures, between its items too, is
+    // on the panel, so that its click is not passed on to the ground hidden under it.
+    if (IsContentHit(state) || IsOpaqueAt(decorationFrame, state)) {
+        m_windowEvent.next = nullptr;
+        head = AppendChain(head, &m_windowEvent);
     }
     return head;
 }
@@ -485,10 +493,9 @@ bool VCFramePannelFX::Serialize(VCFile& file)
     if (!ok || !reading) return ok;
 
     const uint32_t count = GetContentCount();
-    const bool flagsValid = std::all_of(std::begin(bytes), std::end(bytes),
-                                        [](uint8_t b) { return b <= 1; });
-    const bool fadeValid = std::isfinite(floats[0]) && floats[0] >= 0.0f &&
-                           floats[0] <= kFullFade;
+    const bool flagsValid =
+        std::all_of(std::begin(bytes), std::end(bytes), [](uint8_t b) { return b <= 1; });
+    const bool fadeValid = std::isfinite(floats[0]) && floats[0] >= 0.0f && floats[0] <= kFullFade;
     const bool zoomValid = std::isfinite(floats[1]) && floats[1] >= 0.0f &&
                            floats[1] <= kMaxSavedZoom && (floats[1] > 0.0f || !bytes[3]);
     const bool contentsValid = words[1] <= count && words[3] <= count;

@@ -117,6 +117,9 @@ private:
     bool Blit(VCSurfaceId surface);
     bool Blend(VCSurfaceId surface, int32_t percent);
     VCSurfaceId ContentSurface(uint32_t content);
+    // The pointer is inside the box, off its border, on a pixel of the picture that is not the
+    // key colour.
+    bool IsOpaqueAt(VCSurfaceId surface, const VCUIInputState* state);
     bool IsContentHit(const VCUIInputState* state);
     VCUIEvent* Report(uint32_t kind);
 

@@ -103,8 +103,8 @@ public:
     {
         VCViewport view;
         EXPECT_TRUE(draw->LockViewport(target, view, kVCLockRead));
-        const uint16_t pixel = view.GetPixel(static_cast<uint16_t>(kLeft + x),
-                                             static_cast<uint16_t>(kTop + y));
+        const uint16_t pixel =
+            view.GetPixel(static_cast<uint16_t>(kLeft + x), static_cast<uint16_t>(kTop + y));
         draw->ReleaseViewport(view);
         return pixel;
     }
@@ -137,9 +137,10 @@ TEST_F(PanelTest, RefusedContents)
         {"the content fading in", [](PanelTest& t) { t.panel->ShowContent(3); }, 3, false},
         {"a content beyond the resource", [](PanelTest&) {}, kCount + 1, false},
         {"a special content over nothing", [](PanelTest&) {}, kReleased, true},
-        {"a portrait over a special content", [](PanelTest& t) { t.ShowSettled(kReleased); },
-         2, true},
-        {"the content fading out", [](PanelTest& t) {
+        {"a portrait over a special content", [](PanelTest& t) { t.ShowSettled(kReleased); }, 2,
+         true},
+        {"the content fading out",
+         [](PanelTest& t) {
              t.ShowSettled(2);
              t.panel->ShowContent(5);
          },
@@ -317,7 +318,11 @@ TEST_F(PanelTest, SpecialContentsLatchLikeAButton)
     WidgetInput input;
     const float inX = kLeft + kWidth / 2;
     const float inY = kTop + kHeight / 2;
-    enum class Key { None, Down, Released };
+    enum class Key {
+        None,
+        Down,
+        Released
+    };
     struct Step {
         const char* what;
         float x, y;
@@ -332,8 +337,7 @@ TEST_F(PanelTest, SpecialContentsLatchLikeAButton)
         {"away", 10, 10, 0, Key::None, std::nullopt, kReleased, false},
         {"on the transparent band", kLeft + 1, inY, kClick, Key::None, std::nullopt, kReleased,
          false},
-        {"left click latches", inX, inY, kClick, Key::None, VCUIEvent::kActivated, kPressed,
-         true},
+        {"left click latches", inX, inY, kClick, Key::None, VCUIEvent::kActivated, kPressed, true},
         {"held pressed while pointed at", inX, inY, 0, Key::None, VCUIEvent::kHover, kPressed,
          true},
         {"second left click", inX, inY, kClick, Key::None, VCUIEvent::kActivatedAgain, kPressed,
@@ -344,8 +348,8 @@ TEST_F(PanelTest, SpecialContentsLatchLikeAButton)
         {"shortcut released latches", 10, 10, 0, Key::Released, VCUIEvent::kActivated, kHover,
          true},
         {"shortcut down while latched", 10, 10, 0, Key::Down, VCUIEvent::kHover, kPressed, true},
-        {"shortcut released again", 10, 10, 0, Key::Released, VCUIEvent::kActivatedAgain,
-         kHover, true},
+        {"shortcut released again", 10, 10, 0, Key::Released, VCUIEvent::kActivatedAgain, kHover,
+         true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -380,6 +384,49 @@ TEST_F(PanelTest, SpecialContentsLatchLikeAButton)
     event = panel->ProcessInput(input.At(box.min.x + 5, box.min.y + 5, kClick));
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(event->source, &items[1]);
+}
+
+// A portrait is drawn over whatever lies under the panel: a pointer on its pictures (the
+// portrait or the frame's band round it) is on the panel, between the items as on them, and the
+// panel says so after the items' events; where both pictures are transparent, on the box's edge,
+// off the box or with nothing shown, nothing is reported.
+TEST_F(PanelTest, APortraitTakesThePointerOnItsPictures)
+{
+    WidgetInput input;
+    const float betweenX = kLeft + 30;
+    const float betweenY = kTop + 24;
+    EXPECT_EQ(panel->ProcessInput(input.At(betweenX, betweenY, kClick)), nullptr)
+        << "nothing shown";
+    ShowSettled(2);
+    const float inY = kTop + kHeight / 2;
+    struct Case {
+        const char* what;
+        float x, y;
+        std::vector<const void*> sources;
+    };
+    const Case cases[] = {
+        {"between the items", betweenX, betweenY, {nullptr}},
+        {"on an item",
+         items[1].GetBox().min.x + 5,
+         items[1].GetBox().min.y + 5,
+         {&items[1], nullptr}},
+        {"on the frame's band", kLeft + 1, inY, {nullptr}},
+        {"on the box's edge", kLeft, inY, {}},
+        {"off the box", 10, 10, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<const void*> sources;
+        for (VCUIEvent* e = panel->ProcessInput(input.At(c.x, c.y, kClick)); e != nullptr;
+             e = e->next) {
+            // The panel's own record is its window's; null stands for it in the table.
+            if (e->source == panel.get()) {
+                EXPECT_EQ(e->kind, VCUIEvent::kInWindow);
+            }
+            sources.push_back(e->source == panel.get() ? nullptr : e->source);
+        }
+        EXPECT_EQ(sources, c.sources);
+    }
 }
 
 TEST_F(PanelTest, ItemsShownAndHidden)
