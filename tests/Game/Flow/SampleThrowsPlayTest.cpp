@@ -110,8 +110,8 @@ void PrintTo(const ThrowCase& t, std::ostream* out) { *out << t.what; }
 const ThrowCase kThrows[] = {
     {"Brannock's knife", SDL_SCANCODE_1, SDL_SCANCODE_F, 16, 177, Camp::kKnifeSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.brannock; },
-     [](MWEngine& w) { return int(w.brannock->HasThrowingWeapon()); }, Straight,
-     TownswomanAtTheAim, false},
+     [](MWEngine& w) { return int(w.brannock->HasThrowingWeapon()); }, Straight, TownswomanAtTheAim,
+     false},
     {"Parson's flask", SDL_SCANCODE_3, SDL_SCANCODE_D, 15, 162, Camp::kFlaskSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.parson; },
      [](MWEngine& w) { return int(w.parson->throwCount); }, Lobbed, nullptr, false},
