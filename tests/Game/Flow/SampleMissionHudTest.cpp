@@ -103,19 +103,6 @@ TEST_F(SampleMissionHudTest, PortraitActionButtonAndZoomButtons)
     EXPECT_EQ(zoomedIn, 1.0f);
 }
 
-// The screen's pixels in a box, row by row; empty when the screen cannot be read.
-std::vector<uint16_t> ScreenPixels(VCDrawManager& draw, const VCGeoBoundingBox2D& box)
-{
-    std::vector<uint16_t> pixels;
-    VCViewport screen;
-    if (!draw.LockViewport(kVCScreenSurfaceId, screen, kVCLockRead)) return pixels;
-    for (auto y = static_cast<uint16_t>(box.min.y); y < static_cast<uint16_t>(box.max.y); ++y)
-        for (auto x = static_cast<uint16_t>(box.min.x); x < static_cast<uint16_t>(box.max.x); ++x)
-            pixels.push_back(screen.GetPixel(x, y));
-    draw.ReleaseViewport(screen);
-    return pixels;
-}
-
 bool Overlap(const VCGeoBoundingBox2D& a, const VCGeoBoundingBox2D& b)
 {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;

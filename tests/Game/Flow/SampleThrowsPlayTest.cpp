@@ -1,7 +1,8 @@
 // Our town's throws played in process as a player would, keys and mouse pushed through the
 // input queue: each of the six throws, after a walk that ends (the member's key, a click on the
-// ground, the walk done), picked with its key, shows its ready cursor over the ground, throws on
-// a click (one less in the member's stock) and the thrown thing comes down.
+// ground, the walk done), picked with its key, shows its ready cursor over the ground and the
+// member's stock in the reload window's counter, throws on a click (one less in the stock, and
+// on the screen) and the thrown thing comes down.
 #include "Elements/MWElementProjectile.h"
 #include "Flow/MWGame.h"
 #include "Platform/Shell.h"
@@ -12,6 +13,7 @@
 #include "Posse/MWOpal.h"
 #include "Posse/MWParson.h"
 #include "SampleData/SampleCampLevel.h"
+#include "SampleData/SampleHudPictures.h"
 #include "SampleData/SampleTownLevel.h"
 #include "World/MWEngine.h"
 #include "support/Flow/RecordedPlayFixture.h"
@@ -24,6 +26,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +39,8 @@ constexpr uint32_t kKeyHeld = 6;
 constexpr uint32_t kWalkFrames = 400;
 constexpr uint32_t kReadyFrames = 60;
 constexpr uint32_t kFlightFrames = 400;
+// The reload window's counter: one picture for each number.
+constexpr uint32_t kCounterResource = 99;
 
 class SampleThrowsPlayTest : public RecordedPlayFixture {
 protected:
@@ -59,6 +64,18 @@ MWElementProjectile* Thrown(MWEngine& world, uint32_t subtype)
         if (auto* projectile = dynamic_cast<MWElementProjectile*>(element))
             if (projectile->subtype == subtype) return projectile;
     return nullptr;
+}
+
+// The number the reload window's counter shows on the screen: the counter picture that the drawn
+// box matches pixel for pixel; -1 for none.
+int CountShown(VCDrawManager& draw, MWGame& game)
+{
+    static const std::vector<ResourcePicture> numbers =
+        SampleHudPictures::Pictures(kCounterResource);
+    const std::vector<uint16_t> shown = ScreenPixels(draw, game.reloadCounter.GetBox());
+    for (size_t n = 0; n < numbers.size(); ++n)
+        if (numbers[n].pixels == shown) return static_cast<int>(n);
+    return -1;
 }
 
 // One throw: the member's key, the mode's key and number, its ready cursor, the subtype of
@@ -108,6 +125,8 @@ struct ThrowPlay {
     bool ready = false;
     int stockBefore = -1;
     int stockAfter = -1;
+    int shownBefore = -1;  // the stock the counter shows with the mode picked
+    int shownAfter = -1;   // and after the throw
     bool flew = false;     // the thrown thing appeared in the world
     bool cameDown = false; // and its flight ended (or it went off)
 };
@@ -126,11 +145,13 @@ TEST_P(SampleTownThrowsTest, AfterAWalkTheThrowIsReadyThrowsAndUsesUpOne)
         Walk,
         Mode,
         Aim,
-        Thrown
+        Thrown,
+        Recount
     } phase = Phase::Select;
     uint32_t since = 0;
     VCGeoPoint2D goal;
     bool moving = false;
+    bool repicked = false;
     gEachFrame = [&](MWGame& game) {
         MWEngine& world = *game.engine;
         MWElementActorPC* member = t.member(world);
@@ -183,6 +204,11 @@ TEST_P(SampleTownThrowsTest, AfterAWalkTheThrowIsReadyThrowsAndUsesUpOne)
             play.cursor = world.cursorId;
             if (world.currentActionMode == t.mode && world.cursorId == t.readyCursor) {
                 play.ready = true;
+                play.shownBefore = CountShown(*drawManager, game);
+            }
+            // The throw once the counter shows the stock, or when that is overdue.
+            if (play.ready &&
+                (play.shownBefore == play.stockBefore || frame - since > kReadyFrames)) {
                 Click();
                 phase = Phase::Thrown;
                 since = frame;
@@ -196,9 +222,22 @@ TEST_P(SampleTownThrowsTest, AfterAWalkTheThrowIsReadyThrowsAndUsesUpOne)
             if (thrown != nullptr) play.flew = true;
             if (play.flew && (thrown == nullptr || thrown->flightPath.empty()))
                 play.cameDown = true;
-            if (play.cameDown || frame - since > kFlightFrames) QuitRequested = true;
+            if (play.cameDown || frame - since > kFlightFrames) {
+                // The mode picked again where the throw ended it, to read the counter.
+                repicked = world.currentActionMode != t.mode;
+                if (repicked) input->PushSdlEvent(Key(SDL_KEYDOWN, t.modeKey));
+                phase = Phase::Recount;
+                since = frame;
+            }
             break;
         }
+        case Phase::Recount:
+            if (repicked && frame - since == kKeyHeld)
+                input->PushSdlEvent(Key(SDL_KEYUP, t.modeKey));
+            play.shownAfter = CountShown(*drawManager, game);
+            if (play.shownAfter == play.stockAfter || frame - since > kReadyFrames)
+                QuitRequested = true;
+            break;
         }
     };
     EXPECT_EQ(g.Run(), MWGame::kQuit);
@@ -209,6 +248,8 @@ TEST_P(SampleTownThrowsTest, AfterAWalkTheThrowIsReadyThrowsAndUsesUpOne)
     ASSERT_TRUE(play.ready) << "cursor " << play.cursor;
     EXPECT_GT(play.stockBefore, 0);
     EXPECT_EQ(play.stockAfter, play.stockBefore - 1);
+    EXPECT_EQ(play.shownBefore, play.stockBefore);
+    EXPECT_EQ(play.shownAfter, play.stockAfter);
     EXPECT_TRUE(play.flew);
     EXPECT_TRUE(play.cameDown);
 }
