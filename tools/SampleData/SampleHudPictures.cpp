@@ -15,10 +15,9 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
-
-namespace Id = MWCursorIds;
 
 constexpr uint16_t kKey = UiPictureGroups::kKey;
 constexpr uint16_t kBlack = Rgb565(0, 0, 0);
@@ -99,15 +98,6 @@ constexpr std::array<uint16_t, 32> kActionResourceModes = {1,  3, 7,  16, 5,  1,
 // The reload window's pictures 0 to 17, by the mode whose stock or load each shows.
 constexpr std::array<uint16_t, 18> kReloadModes = {0, 1,  1, 6,  30, 1,  10, 15, 9,
                                                    1, 20, 1, 29, 12, 24, 1,  26, 27};
-
-ResourcePicture ToPicture(const SampleCanvas& c)
-{
-    ResourcePicture p;
-    p.width = static_cast<uint16_t>(c.Width());
-    p.height = static_cast<uint16_t>(c.Height());
-    p.pixels = c.Pixels();
-    return p;
-}
 
 uint16_t Mix(uint16_t a, uint16_t b, int percentB)
 {
@@ -248,7 +238,7 @@ ResourcePicture Portrait(const MemberPictures& m, Mood mood, uint32_t look, uint
                                             : Rgb565(110, 80, 50);
     c.FillRect(1, 1, width - 2, height - 2, frame);
     Paste(c, MemberBust(m, width - 6, height - 6, mood), 3, 3);
-    return ToPicture(c);
+    return c.ToResourcePicture();
 }
 
 // The panel's ground inside its frame's band, which stays transparent.
@@ -299,7 +289,7 @@ ResourcePicture MemberPanel(const MemberPictures& m, Mood mood, int activeTile =
         c.FillEllipse(125, 59, 42, 42, Rgb565(120, 86, 44));
         Icon(c, SampleHudPictures::ModeCursor(activeMode), 126, 60, 40, false);
     }
-    return ToPicture(c);
+    return c.ToResourcePicture();
 }
 
 // The group's panel: the six faces and the group's shot on the first button, in the look of the
@@ -316,7 +306,7 @@ ResourcePicture GroupPanel(uint32_t look)
     Write(c, 8, 78, "POSSE", kAmber);
     Tile(c, 0, 1, look == 3 ? kDisabled : look == 0 ? 1 : look == 1 ? kHover : kPressed);
     if (look == 3) Greyed(c);
-    return ToPicture(c);
+    return c.ToResourcePicture();
 }
 
 // The look of the people who speak but are not of the posse.
@@ -344,7 +334,7 @@ std::vector<ResourcePicture> Faces(uint32_t resource)
             posse ? MemberBust(Members()[member], 96, 104, Mood::kWell, static_cast<int>(mouth))
                   : Bust(96, 104, SpeakerLook(n), n % 5 == 3, Mood::kWell, static_cast<int>(mouth));
         Paste(c, bust, (kPanelWidth - 96) / 2, kBand + 3);
-        frames.push_back(ToPicture(c));
+        frames.push_back(c.ToResourcePicture());
     }
     return frames;
 }
@@ -357,7 +347,7 @@ ResourcePicture DecorationFrame()
     c.FillRect(kBand - 1, kBand - 1, kPanelWidth - 2 * kBand + 2, kPanelHeight - 2 * kBand + 2,
                Rgb565(40, 28, 18));
     c.FillRect(kBand, kBand, kPanelWidth - 2 * kBand, kPanelHeight - 2 * kBand, kKey);
-    return ToPicture(c);
+    return c.ToResourcePicture();
 }
 
 std::vector<ResourcePicture> PanelContents()
@@ -398,10 +388,18 @@ void Magnifier(SampleCanvas& c, int x, int y, int size, bool plus, uint16_t ink)
     if (plus) c.FillRect(cx - 1, cy - 3, 2, 7, ink);
 }
 
+// A padlock, its shackle shut or lifted open on one side.
 void Padlock(SampleCanvas& c, int x, int y, bool open, uint16_t body)
 {
-    c.FillEllipse(x + 3 + (open ? 5 : 0), y, 12, 14, kBlack);
-    c.FillEllipse(x + 6 + (open ? 5 : 0), y + 3, 6, 10, kKey);
+    const float left = static_cast<float>(x + 5);
+    const float right = static_cast<float>(x + 13);
+    const float top = static_cast<float>(y + 3);
+    const float lift = open ? 4.0f : 0.0f;
+    for (const auto& [half, colour] : {std::pair{2.5f, kBlack}, {1.2f, Rgb565(200, 200, 210)}}) {
+        c.Band(left, static_cast<float>(y + 11), left, top - lift, half, colour);
+        c.Band(left, top - lift, right, top - lift, half, colour);
+        c.Band(right, top - lift, right, open ? top : static_cast<float>(y + 11), half, colour);
+    }
     c.FillRect(x, y + 9, 18, 13, kBlack);
     c.FillRect(x + 1, y + 10, 16, 11, body);
     c.FillRect(x + 8, y + 13, 2, 5, kBlack);
@@ -452,7 +450,7 @@ void StripSign(SampleCanvas& c, uint32_t id, bool disabled)
     case 51: Arrow(c, w / 2, h - 3, 8, -1, ink(kWhite)); break;
     case 52: Arrow(c, w / 2, 3, 8, 1, ink(kWhite)); break;
     case 53:
-    case 54: Padlock(c, (w - 18) / 2, 1, id == 54, ink(kAmber)); break;
+    case 54: Padlock(c, (w - 18) / 2, 2, id == 54, ink(kAmber)); break;
     case 56:
     case 57: Magnifier(c, 4, 2, 14, id == 56, ink(kBlack)); break;
     case 58:
@@ -500,7 +498,7 @@ ResourcePicture StripButton(uint32_t id, uint32_t look, uint16_t width, uint16_t
     SampleCanvas c(width, height, kKey);
     if (id != 14 && id != 17 && id != 55) ButtonFace(c, 0, 0, width, height, look);
     StripSign(c, id, look == kDisabled);
-    return ToPicture(c);
+    return c.ToResourcePicture();
 }
 
 ResourcePicture ActionButton(uint32_t id, uint32_t look, uint16_t width, uint16_t height)
@@ -510,7 +508,7 @@ ResourcePicture ActionButton(uint32_t id, uint32_t look, uint16_t width, uint16_
     const int size = std::min(width, height) - 4;
     Icon(c, SampleHudPictures::ModeCursor(kActionResourceModes[id - kFirstActionResource]),
          (width - size) / 2, (height - size) / 2, size, look == kDisabled);
-    return ToPicture(c);
+    return c.ToResourcePicture();
 }
 
 // The reload window's ground: dark, rimmed.
@@ -528,7 +526,7 @@ ResourcePicture Counter(uint32_t n, uint16_t width, uint16_t height)
     const int tall = PixelFont::kGlyphHeight * 2;
     const int x = (width - PixelFont::MeasureLine(digits)) / 2;
     Write(c, x, (height - tall) / 2, digits, kWhite, 1, 2);
-    return ToPicture(c);
+    return c.ToResourcePicture();
 }
 
 ResourcePicture ReloadPicture(uint32_t n, uint16_t width, uint16_t height)
@@ -538,7 +536,7 @@ ResourcePicture ReloadPicture(uint32_t n, uint16_t width, uint16_t height)
         const int size = height - 4;
         Icon(c, cursor, (width - size) / 2, 2, size, false);
     }
-    return ToPicture(c);
+    return c.ToResourcePicture();
 }
 
 // The reload button over the reload picture: a round arrow in its corner, the rest see-through.
@@ -553,7 +551,7 @@ ResourcePicture ReloadActivator(uint32_t n, uint16_t width, uint16_t height)
     c.FillEllipse(x + 4, y + 4, 4, 4, kBlack);
     c.FillRect(x + 6, y, 6, 5, kKey);
     Arrow(c, x + 8, y + 1, 3, 1, ink);
-    return ToPicture(c);
+    return c.ToResourcePicture();
 }
 
 // The second counter: a half mark when the tenths reach five.
@@ -564,7 +562,7 @@ ResourcePicture HalfMark(uint32_t n, uint16_t width, uint16_t height)
         c.FillRect(1, height / 2 + 4, 2, 2, kWhite);
         Write(c, 3, height / 2 - 3, "5", kWhite);
     }
-    return ToPicture(c);
+    return c.ToResourcePicture();
 }
 
 ResourcePicture Drawn(uint32_t id, uint32_t index, const ResourcePicture& plain)
@@ -598,33 +596,33 @@ uint16_t SampleHudPictures::ModeCursor(uint16_t actionType)
     switch (actionType) {
     case 1:
     case 29:
-    case 30: return Id::kFire;
-    case 3: return Id::kBlow;
-    case 5: return Id::kWatch;
-    case 6: return Id::kDynamite;
-    case 7: return Id::kStab;
-    case 9: return Id::kHeal;
-    case 10: return Id::kParsonShot;
-    case 11: return Id::kParsonPlace;
-    case 12: return Id::kBottle;
-    case 13: return Id::kHollisSet;
-    case 14: return Id::kCharge;
-    case 15: return Id::kFlask;
-    case 16: return Id::kDagger;
-    case 17: return Id::kTieUp;
-    case 19: return Id::kMirror;
-    case 20: return Id::kCard;
-    case 22: return Id::kKick;
-    case 24: return Id::kStone;
-    case 26: return Id::kLumina;
-    case 27: return Id::kPeanut;
-    case 28: return Id::kCompanionGoes;
+    case 30: return MWCursorIds::kFire;
+    case 3: return MWCursorIds::kBlow;
+    case 5: return MWCursorIds::kWatch;
+    case 6: return MWCursorIds::kDynamite;
+    case 7: return MWCursorIds::kStab;
+    case 9: return MWCursorIds::kHeal;
+    case 10: return MWCursorIds::kParsonShot;
+    case 11: return MWCursorIds::kParsonPlace;
+    case 12: return MWCursorIds::kBottle;
+    case 13: return MWCursorIds::kHollisSet;
+    case 14: return MWCursorIds::kCharge;
+    case 15: return MWCursorIds::kFlask;
+    case 16: return MWCursorIds::kDagger;
+    case 17: return MWCursorIds::kTieUp;
+    case 19: return MWCursorIds::kMirror;
+    case 20: return MWCursorIds::kCard;
+    case 22: return MWCursorIds::kKick;
+    case 24: return MWCursorIds::kStone;
+    case 26: return MWCursorIds::kLumina;
+    case 27: return MWCursorIds::kPeanut;
+    case 28: return MWCursorIds::kCompanionGoes;
     // Parson's drift throw, Olmedo's lasting action and his step, Opal's pose, Fenwu's call.
     case 8:
     case 18:
     case 21:
     case 23:
-    case 25: return Id::kAct;
+    case 25: return MWCursorIds::kAct;
     default: return 0;
     }
 }
