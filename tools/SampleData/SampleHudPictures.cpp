@@ -31,6 +31,8 @@ constexpr uint16_t kWood = Rgb565(120, 84, 50);
 constexpr uint16_t kSky = Rgb565(120, 156, 190);
 constexpr uint16_t kDusk = Rgb565(214, 156, 100);
 constexpr uint16_t kMouth = Rgb565(100, 24, 24);
+// Percent of black in the faces' clothes and skin.
+constexpr int kShade = 8;
 constexpr int kIconCanvas = SampleResources::kCursorSize;
 constexpr int kPanelWidth = SampleResources::kPanelWidth;
 constexpr int kPanelHeight = SampleResources::kPanelHeight;
@@ -88,6 +90,8 @@ constexpr std::array<ModeContent, 32> kModeContents = {{
     {3, 0, 1},  {3, 1, 20}, {3, 2, 21}, {3, 3, 19}, {3, 4, 22}, {4, 0, 1},  {4, 0, 29}, {4, 1, 12},
     {4, 2, 8},  {4, 3, 23}, {4, 4, 24}, {5, 0, 1},  {5, 1, 25}, {5, 2, 26}, {5, 3, 27}, {5, 4, 28},
 }};
+
+static_assert(kFirstModeContent + kModeContents.size() == HudPictureGroups::kPanelContents + 1);
 
 // The action buttons' resources 18 to 49, by the mode each stands for.
 constexpr uint32_t kFirstActionResource = 18;
@@ -184,8 +188,14 @@ void ButtonFace(SampleCanvas& c, int x, int y, int w, int h, uint32_t look)
 }
 
 // Head and shoulders in a person's clothes' colours against an evening sky, in a w x h box.
-SampleCanvas Bust(int w, int h, const SampleHumanLook& look, bool longHair, Mood mood, int mouth)
+SampleCanvas Bust(int w, int h, const SampleHumanLook& worn, bool longHair, Mood mood, int mouth)
 {
+    // The clothes a shade darker than on the figure, as in the shadow of the panel, so that no
+    // pixel of the interface passes for the figure in the world.
+    SampleHumanLook look = worn;
+    for (uint16_t* colour :
+         {&look.hat, &look.skin, &look.shirt, &look.trousers, &look.boots, &look.belt})
+        *colour = Mix(*colour, kBlack, kShade);
     SampleCanvas c(w, h, kBlack);
     for (int y = 0; y < h; ++y) c.FillRect(0, y, w, 1, Mix(kSky, kDusk, y * 100 / h));
     const auto X = [w](float f) { return static_cast<int>(f * static_cast<float>(w)); };
