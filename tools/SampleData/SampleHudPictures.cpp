@@ -91,6 +91,7 @@ constexpr std::array<ModeContent, 32> kModeContents = {{
     {4, 2, 8},  {4, 3, 23}, {4, 4, 24}, {5, 0, 1},  {5, 1, 25}, {5, 2, 26}, {5, 3, 27}, {5, 4, 28},
 }};
 
+// The mode contents end where the group's four looks begin.
 static_assert(kFirstModeContent + kModeContents.size() == HudPictureGroups::kPanelContents + 1);
 
 // The action buttons' resources 18 to 49, by the mode each stands for.
