@@ -126,15 +126,21 @@ const std::vector<uint32_t>& UiPictureGroups::FaceResources()
     return ids;
 }
 
+bool UiPictureGroups::AddWidgetGroups(ResourceFileWriter& writer, uint16_t widgetWidth,
+                                      uint16_t widgetHeight)
+{
+    return writer.AddPictures(kButtonLooks,
+                              WidgetLooks(widgetWidth, widgetHeight, Rgb(200, 120, 40))) &&
+           writer.AddPictures(kGaugeFull,
+                              WidgetLooks(widgetWidth, widgetHeight, Rgb(40, 200, 60))) &&
+           writer.AddPictures(kGaugeEmpty,
+                              WidgetLooks(widgetWidth, widgetHeight, Rgb(200, 40, 40)));
+}
+
 bool UiPictureGroups::AddAll(ResourceFileWriter& writer, uint16_t panelWidth, uint16_t panelHeight,
                              uint16_t widgetWidth, uint16_t widgetHeight, uint32_t contents)
 {
-    bool ok =
-        writer.AddPictures(kButtonLooks, WidgetLooks(widgetWidth, widgetHeight, Rgb(200, 120, 40)));
-    ok = ok &&
-         writer.AddPictures(kGaugeFull, WidgetLooks(widgetWidth, widgetHeight, Rgb(40, 200, 60)));
-    ok = ok &&
-         writer.AddPictures(kGaugeEmpty, WidgetLooks(widgetWidth, widgetHeight, Rgb(200, 40, 40)));
+    bool ok = AddWidgetGroups(writer, widgetWidth, widgetHeight);
     ok = ok && writer.AddPictures(kPanelContents, PanelContents(panelWidth, panelHeight, contents));
     ok = ok && writer.AddPicture(kDecorationFrame, DecorationFrame(panelWidth, panelHeight));
     ok = ok && writer.AddPictures(kFlashLooks, FlashLooks(panelWidth, panelHeight));

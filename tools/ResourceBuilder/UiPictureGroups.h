@@ -53,6 +53,9 @@ public:
     static constexpr uint16_t kRim = 0x0000;
     static constexpr uint16_t kFrameColour = 0x8410;
 
+    // Adds the widget looks and the gauge pair at that size; false when the writer refuses one.
+    static bool AddWidgetGroups(ResourceFileWriter& writer, uint16_t widgetWidth,
+                                uint16_t widgetHeight);
     // Adds the widget looks, the gauge pair and every panel group, the panel's pictures at that
     // size with that many contents before the button looks; false when the writer refuses one.
     static bool AddAll(ResourceFileWriter& writer, uint16_t panelWidth, uint16_t panelHeight,

@@ -87,3 +87,12 @@ SampleCanvas SampleCanvas::Shrunk(int factorX, int factorY) const
         }
     return out;
 }
+
+ResourcePicture SampleCanvas::ToResourcePicture() const
+{
+    ResourcePicture picture;
+    picture.width = static_cast<uint16_t>(m_width);
+    picture.height = static_cast<uint16_t>(m_height);
+    picture.pixels = m_pixels;
+    return picture;
+}

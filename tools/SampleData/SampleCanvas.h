@@ -2,6 +2,8 @@
 // bands and speckles, for the level background, its minimap, the cursors and effect frames.
 #pragma once
 
+#include "ResourceBuilder/ResourceFileWriter.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +30,8 @@ public:
     void FillEllipse(int x, int y, int w, int h, uint16_t colour);
     // A straight band of the given half-thickness between two points.
     void Band(float x0, float y0, float x1, float y1, float halfThickness, uint16_t colour);
+    // The pixels as a resource file's picture.
+    ResourcePicture ToResourcePicture() const;
     // The picture shrunk by whole factors, each pixel the average of its block.
     SampleCanvas Shrunk(int factorX, int factorY) const;
 

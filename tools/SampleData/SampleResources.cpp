@@ -2,13 +2,13 @@
 
 #include "SampleData/SampleCursors.h"
 #include "SampleData/SampleDialogue.h"
+#include "SampleData/SampleHudPictures.h"
 #include "SampleData/SampleLoading.h"
 #include "SampleData/SampleMenuPages.h"
 #include "SampleData/SampleMenus.h"
 #include "SampleData/SampleOptionPictures.h"
 #include "SampleData/SampleOverlayPictures.h"
 
-#include "ResourceBuilder/HudPictureGroups.h"
 #include "ResourceBuilder/ResourceFileWriter.h"
 #include "ResourceBuilder/UiPictureGroups.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
@@ -173,9 +173,8 @@ bool SampleResources::WriteCursors(const std::string& path)
         const uint16_t hot = arrow ? 0 : kCursorSize / 2;
         if (!writer.AddCursor(id, kCursorDrawMode, hot, hot, 0, {picture})) return false;
     }
-    return UiPictureGroups::AddAll(writer, kPanelWidth, kPanelHeight, kWidgetSize, kWidgetSize,
-                                   HudPictureGroups::kPanelContents) &&
-           HudPictureGroups::AddAll(writer) && SampleMenus::AddPictures(writer) &&
+    return UiPictureGroups::AddWidgetGroups(writer, kWidgetSize, kWidgetSize) &&
+           SampleHudPictures::AddAll(writer) && SampleMenus::AddPictures(writer) &&
            SampleMenuPages::AddPictures(writer) && SampleOverlayPictures::AddAll(writer) &&
            SampleDialogue::AddResources(writer) && SampleOptionPictures::AddPictures(writer) &&
            writer.WriteFile(path);

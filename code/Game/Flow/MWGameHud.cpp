@@ -163,6 +163,10 @@ void MWGame::AddPanelWidgets()
     }
     SetupWidget(reloadAction, "Reload Action", 0.0f, 0.0f, kReloadActionResource, resources);
     SetupWidget(reloadCounter, "Reload Counter", 32.0f, 0.0f, kReloadCounterResource, resources);
+    // The gauges draw their part above the value from the second resource: with none of their
+    // own they show their picture whole, so that the counter's number reads at any value.
+    reloadAction.renderer.secondResourceId = kReloadActionResource;
+    reloadCounter.renderer.secondResourceId = kReloadCounterResource;
     SetupWidget(reloadActivator, "Reload Activator", 0.0f, 0.0f, kReloadActivatorResource,
                 resources);
     SetupWidget(reloadCounterTenths, "Reload Counter", 46.0f, 0.0f, kReloadTenthsResource,

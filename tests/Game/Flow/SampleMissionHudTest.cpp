@@ -2,7 +2,7 @@
 // queue: a click on the portrait selects the member, a click on an action button sets the mode
 // that the order dispatcher then works in, the zoom buttons zoom out and back in, and a click on
 // the portrait panel or the bottom strip between their buttons orders no walk to the ground
-// hidden under them.
+// hidden under them; and what it draws, pictures that tell the members and their modes apart.
 #include "Flow/MWGame.h"
 #include "Platform/Shell.h"
 #include "Posse/MWElementActorPC.h"
@@ -29,6 +29,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,19 +111,6 @@ TEST_F(SampleMissionHudTest, PortraitActionButtonAndZoomButtons)
     EXPECT_EQ(dispatcherMode, 1);
     EXPECT_LT(zoomedOut, 1.0f);
     EXPECT_EQ(zoomedIn, 1.0f);
-}
-
-// The screen's pixels in a box, row by row; empty when the screen cannot be read.
-std::vector<uint16_t> ScreenPixels(VCDrawManager& draw, const VCGeoBoundingBox2D& box)
-{
-    std::vector<uint16_t> pixels;
-    VCViewport screen;
-    if (!draw.LockViewport(kVCScreenSurfaceId, screen, kVCLockRead)) return pixels;
-    for (auto y = static_cast<uint16_t>(box.min.y); y < static_cast<uint16_t>(box.max.y); ++y)
-        for (auto x = static_cast<uint16_t>(box.min.x); x < static_cast<uint16_t>(box.max.x); ++x)
-            pixels.push_back(screen.GetPixel(x, y));
-    draw.ReleaseViewport(screen);
-    return pixels;
 }
 
 bool Overlap(const VCGeoBoundingBox2D& a, const VCGeoBoundingBox2D& b)
@@ -335,6 +323,85 @@ TEST_F(SampleMissionHudTest, AClickOnAWindowBetweenItsButtonsOrdersNoWalk)
         EXPECT_EQ(movedFromHud, 0.0f);
         EXPECT_TRUE(walkedFromGround);
     }
+}
+
+size_t Colours(const std::vector<uint16_t>& pixels)
+{
+    return std::set<uint16_t>(pixels.begin(), pixels.end()).size();
+}
+
+// With one member selected, by his key, the strip's portraits and the top-left panel are
+// pictures, not flat colours: the panel shows the member and, at each of the five action
+// buttons' places, a picture of its own; Brannock's panel and Parson's differ in a picture, not
+// in one colour swapped for another.
+TEST_F(SampleMissionHudTest, PortraitsPanelAndActionPlacesArePictures)
+{
+    MWGame& g = MissionRunFixture::Make(SampleLayout::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    // Brannock then Parson: their keys and panel contents.
+    const std::array<SDL_Scancode, 2> keys = {SDL_SCANCODE_1, SDL_SCANCODE_3};
+    const std::array<uint16_t, 2> contents = {1, 2};
+    struct Shown {
+        std::vector<uint16_t> panel;
+        std::array<std::vector<uint16_t>, 5> places;
+        std::array<std::vector<uint16_t>, 2> portraits;
+    };
+    std::array<Shown, 2> shown;
+    size_t member = 0;
+    bool pressed = false;
+    int steady = 0;
+    gEachFrame = [&](MWGame& game) {
+        if (member == keys.size() || game.framesRun > 600) {
+            QuitRequested = true;
+            return;
+        }
+        if (!pressed) {
+            input->PushSdlEvent(Key(SDL_KEYDOWN, keys[member]));
+            input->PushSdlEvent(Key(SDL_KEYUP, keys[member]));
+            pressed = true;
+            steady = 0;
+            return;
+        }
+        // Read once the panel shows the member's content and its change of picture is over.
+        if (game.panelMember != contents[member] || game.panel.transition != 0) return;
+        if (++steady < 2) return;
+        const VCGeoBoundingBox2D panel(0.0f, 0.0f, 180.0f, 118.0f);
+        Shown& now = shown[member];
+        now.panel = ScreenPixels(*drawManager, panel);
+        for (size_t i = 0; i < now.places.size(); ++i) {
+            // The part of the button's box inside the panel's frame.
+            VCGeoBoundingBox2D box = game.actionButtons[i].GetBox();
+            box.max.y = std::min(box.max.y, panel.max.y - 4.0f);
+            now.places[i] = ScreenPixels(*drawManager, box);
+        }
+        for (size_t i = 0; i < now.portraits.size(); ++i) {
+            // Below the quick-action buttons that reach into the portraits' tops.
+            const VCGeoBoundingBox2D& box = game.selectionButtons[i].GetBox();
+            now.portraits[i] = ScreenPixels(
+                *drawManager, VCGeoBoundingBox2D(box.min.Plus(VCGeoPoint2D(2.0f, 8.0f)),
+                                                 box.max.Minus(VCGeoPoint2D(2.0f, 2.0f))));
+        }
+        ++member;
+        pressed = false;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    ASSERT_EQ(member, keys.size()) << "the panel never showed the selected member";
+    for (size_t m = 0; m < shown.size(); ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_GE(Colours(shown[m].panel), 24u);
+        for (size_t i = 0; i < shown[m].places.size(); ++i)
+            EXPECT_GE(Colours(shown[m].places[i]), 6u) << "action " << i + 1;
+        for (size_t i = 0; i < shown[m].portraits.size(); ++i)
+            EXPECT_GE(Colours(shown[m].portraits[i]), 12u) << "portrait " << i;
+    }
+    // Where the two panels differ, each shows many colours: a different picture.
+    std::array<std::vector<uint16_t>, 2> differing;
+    ASSERT_EQ(shown[0].panel.size(), shown[1].panel.size());
+    for (size_t p = 0; p < shown[0].panel.size(); ++p)
+        if (shown[0].panel[p] != shown[1].panel[p])
+            for (size_t m = 0; m < 2; ++m) differing[m].push_back(shown[m].panel[p]);
+    EXPECT_GE(Colours(differing[0]), 12u);
+    EXPECT_GE(Colours(differing[1]), 12u);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // Our town's throws played in process as a player would, keys and mouse pushed through the
 // input queue: each of the throws, after a walk that ends (the member's key, a click on the
 // ground, the walk done), picked with its key, shows its ready cursor over the ground (the knife's
-// over someone within its reach), throws on a click (one less in the member's stock) and the
-// thrown thing comes down; the next throw waits until the pointer has moved and rested again.
+// over someone within its reach) and the member's stock in the reload window's counter, throws on
+// a click (one less in the stock, and on the screen) and the thrown thing comes down; the next
+// throw waits until the pointer has moved and rested again.
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWSprite.h"
@@ -16,6 +17,7 @@
 #include "Posse/MWOpal.h"
 #include "Posse/MWParson.h"
 #include "SampleData/SampleCampLevel.h"
+#include "SampleData/SampleHudPictures.h"
 #include "SampleData/SampleTownLevel.h"
 #include "World/MWEngine.h"
 #include "support/Flow/RecordedPlayFixture.h"
@@ -28,6 +30,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,8 @@ constexpr uint32_t kFlightFrames = 400;
 // given this long to act (and a second one comes no sooner, so it is no double click).
 constexpr uint32_t kDoneFrames = 50;
 constexpr uint32_t kClickGap = 25;
+// The reload window's counter: one picture for each number.
+constexpr uint32_t kCounterResource = 99;
 
 class SampleThrowsPlayTest : public RecordedPlayFixture {
 protected:
@@ -86,6 +91,18 @@ void TownswomanAtTheAim(MWEngine& world, const VCGeoPoint2D& aim)
     woman->sprite->Update();
 }
 
+// The number the reload window's counter shows on the screen: the counter picture that the drawn
+// box matches pixel for pixel; -1 for none.
+int CountShown(VCDrawManager& draw, MWGame& game)
+{
+    static const std::vector<ResourcePicture> numbers =
+        SampleHudPictures::Pictures(kCounterResource);
+    const std::vector<uint16_t> shown = ScreenPixels(draw, game.reloadCounter.GetBox());
+    for (size_t n = 0; n < numbers.size(); ++n)
+        if (numbers[n].pixels == shown) return static_cast<int>(n);
+    return -1;
+}
+
 // One throw: the member's key, the mode's key and number, its ready cursor, the subtype of
 // what flies, where it is aimed from the member (up and to the right, in its reach), who throws
 // it and how many are left in his stock, how it flies, who stands at the aim, and whether a click
@@ -104,6 +121,7 @@ struct ThrowCase {
     bool (*flying)(const MWElementProjectile&);
     void (*stage)(MWEngine&, const VCGeoPoint2D&);
     bool throwsUnaimed;
+    bool counted; // the reload window counts what is left (the knife has no count)
 };
 void PrintTo(const ThrowCase& t, std::ostream* out) { *out << t.what; }
 
@@ -111,25 +129,25 @@ const ThrowCase kThrows[] = {
     {"Brannock's knife", SDL_SCANCODE_1, SDL_SCANCODE_F, 16, 177, Camp::kKnifeSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.brannock; },
      [](MWEngine& w) { return int(w.brannock->HasThrowingWeapon()); }, Straight, TownswomanAtTheAim,
-     false},
+     false, false},
     {"Parson's flask", SDL_SCANCODE_3, SDL_SCANCODE_D, 15, 162, Camp::kFlaskSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.parson; },
-     [](MWEngine& w) { return int(w.parson->throwCount); }, Lobbed, nullptr, false},
+     [](MWEngine& w) { return int(w.parson->throwCount); }, Lobbed, nullptr, false, true},
     {"Hollis's dynamite", SDL_SCANCODE_2, SDL_SCANCODE_S, 6, 134, Camp::kDynamiteSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.hollis; },
-     [](MWEngine& w) { return int(w.hollis->throwCount); }, Lobbed, nullptr, false},
+     [](MWEngine& w) { return int(w.hollis->throwCount); }, Lobbed, nullptr, false, true},
     {"Opal's card", SDL_SCANCODE_4, SDL_SCANCODE_S, 20, 120, Camp::kCardsSubtype, 50, -30,
      [](MWEngine& w) -> MWElementActorPC* { return w.opal; },
-     [](MWEngine& w) { return int(w.opal->throwItemCount); }, Lobbed, nullptr, false},
+     [](MWEngine& w) { return int(w.opal->throwItemCount); }, Lobbed, nullptr, false, true},
     {"Olmedo's stone", SDL_SCANCODE_5, SDL_SCANCODE_G, 24, 166, Camp::kStoneSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.olmedo; },
-     [](MWEngine& w) { return int(w.olmedo->GetThrowCount()); }, Lobbed, nullptr, true},
+     [](MWEngine& w) { return int(w.olmedo->GetThrowCount()); }, Lobbed, nullptr, true, true},
     {"Fenwu's lumina", SDL_SCANCODE_6, SDL_SCANCODE_D, 26, 122, Camp::kLuminaSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.fenwu; },
-     [](MWEngine& w) { return int(w.fenwu->GetLuminaDoseCount()); }, Lobbed, nullptr, false},
+     [](MWEngine& w) { return int(w.fenwu->GetLuminaDoseCount()); }, Lobbed, nullptr, false, true},
     {"Fenwu's peanut", SDL_SCANCODE_6, SDL_SCANCODE_F, 27, 128, Camp::kPeanutsSubtype, 90, -60,
      [](MWEngine& w) -> MWElementActorPC* { return w.fenwu; },
-     [](MWEngine& w) { return int(w.fenwu->GetPeanutCount()); }, Lobbed, nullptr, false},
+     [](MWEngine& w) { return int(w.fenwu->GetPeanutCount()); }, Lobbed, nullptr, false, true},
 };
 
 // What one throw came to, and, when a second was tried, what it came to.
@@ -142,6 +160,8 @@ struct ThrowPlay {
     bool ready = false;
     int stockBefore = -1;
     int stockAfter = -1;
+    int shownBefore = -1;  // the stock the counter shows with the mode picked
+    int shownAfter = -1;   // and after the throw
     bool flew = false;     // the thrown thing appeared in the world
     bool cameDown = false; // and its flight ended (or it went off)
     // The pointer held still since the first throw, the thrower done with it: the cursor's
@@ -174,6 +194,7 @@ ThrowPlay SampleTownThrowsTest::Play(const ThrowCase& t, bool again)
         Mode,
         Aim,
         Thrown,
+        Recount,
         Still,
         StillClicked,
         Moved,
@@ -182,6 +203,7 @@ ThrowPlay SampleTownThrowsTest::Play(const ThrowCase& t, bool again)
     uint32_t since = 0;
     VCGeoPoint2D goal;
     bool moving = false;
+    bool repicked = false;
     gEachFrame = [&](MWGame& game) {
         MWEngine& world = *game.engine;
         MWElementActorPC* member = t.member(world);
@@ -236,6 +258,11 @@ ThrowPlay SampleTownThrowsTest::Play(const ThrowCase& t, bool again)
             play.cursor = world.cursorId;
             if (world.currentActionMode == t.mode && world.cursorId == t.readyCursor) {
                 play.ready = true;
+                play.shownBefore = CountShown(*drawManager, game);
+            }
+            // The throw once the counter shows the stock, or when that is overdue.
+            if (play.ready && (!t.counted || play.shownBefore == play.stockBefore ||
+                               frame - since > kReadyFrames)) {
                 Click();
                 phase = Phase::Thrown;
                 since = frame;
@@ -252,10 +279,21 @@ ThrowPlay SampleTownThrowsTest::Play(const ThrowCase& t, bool again)
                 phase = Phase::Still;
                 since = frame;
             } else if (play.cameDown || frame - since > kFlightFrames) {
-                QuitRequested = true;
+                // The mode picked again where the throw ended it, to read the counter.
+                repicked = world.currentActionMode != t.mode;
+                if (repicked) input->PushSdlEvent(Key(SDL_KEYDOWN, t.modeKey));
+                phase = Phase::Recount;
+                since = frame;
             }
             break;
         }
+        case Phase::Recount:
+            if (repicked && frame - since == kKeyHeld)
+                input->PushSdlEvent(Key(SDL_KEYUP, t.modeKey));
+            play.shownAfter = CountShown(*drawManager, game);
+            if (!t.counted || play.shownAfter == play.stockAfter || frame - since > kReadyFrames)
+                QuitRequested = true;
+            break;
         case Phase::Still:
             // The thrower is done once his thing is down and he has stood a while.
             play.readyWhileStill = play.readyWhileStill || world.cursorId == t.readyCursor;
@@ -307,6 +345,10 @@ TEST_P(SampleTownThrowsTest, AfterAWalkTheThrowIsReadyThrowsAndUsesUpOne)
     ASSERT_TRUE(play.ready) << "cursor " << play.cursor;
     EXPECT_GT(play.stockBefore, 0);
     EXPECT_EQ(play.stockAfter, play.stockBefore - 1);
+    if (t.counted) {
+        EXPECT_EQ(play.shownBefore, play.stockBefore);
+        EXPECT_EQ(play.shownAfter, play.stockAfter);
+    }
     EXPECT_TRUE(play.flew);
     EXPECT_TRUE(play.cameDown);
 }

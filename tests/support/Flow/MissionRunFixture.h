@@ -15,6 +15,7 @@
 #include "Sound/MWSound.h"
 #include "UI/MWMenu.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
+#include "VCLIBNG/Draw/VCViewport.h"
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace missionrun {
 
@@ -46,6 +48,19 @@ inline void FakeSleep(uint32_t ms)
 inline const GameClock kFakeClock{FakeNow, FakeSleep};
 
 inline std::function<void(MWGame&)> gEachFrame;
+
+// The screen's pixels in a box, row by row; empty when the screen cannot be read.
+inline std::vector<uint16_t> ScreenPixels(VCDrawManager& draw, const VCGeoBoundingBox2D& box)
+{
+    std::vector<uint16_t> pixels;
+    VCViewport screen;
+    if (!draw.LockViewport(kVCScreenSurfaceId, screen, kVCLockRead)) return pixels;
+    for (auto y = static_cast<uint16_t>(box.min.y); y < static_cast<uint16_t>(box.max.y); ++y)
+        for (auto x = static_cast<uint16_t>(box.min.x); x < static_cast<uint16_t>(box.max.x); ++x)
+            pixels.push_back(screen.GetPixel(x, y));
+    draw.ReleaseViewport(screen);
+    return pixels;
+}
 // Each mission's script starts its briefing, a dialogue that holds the world; the runs and the
 // recordings of the tests skip it at the end of the first frame, as a player who skips it at
 // once, unless a test keeps it.
