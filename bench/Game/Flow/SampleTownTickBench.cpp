@@ -6,10 +6,12 @@
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Elements/MWElementActorNPCVillain.h"
+#include "Elements/MWElementProjectile.h"
 #include "Flow/Launcher.h"
 #include "Flow/MWGame.h"
 #include "Platform/Shell.h"
 #include "Posse/GameInput.h"
+#include "Posse/MWBrannock.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/SampleTownLevel.h"
 #include "Sound/MWSound.h"
@@ -48,6 +50,13 @@ MWEngine* gWorld = nullptr;
 // Ticks that answered anything but "go on": an ended mission ticks for nothing.
 uint32_t gEndedTicks = 0;
 MWElementActorNPCVillain* gVillain = nullptr;
+
+// Brannock's knife while it is in his hand.
+bool IsHeldKnife(const MWEngine& world, const MWElement* element)
+{
+    return world.brannock != nullptr && world.brannock->HasThrowingWeapon() &&
+           element == world.brannock->dagger;
+}
 
 MWElementActorNPCVillain* TownVillain(MWEngine& world)
 {
@@ -126,8 +135,10 @@ int main(int argc, char** argv)
     QuitRequested = false;
     gWorld = game->engine;
     gVillain = TownVillain(*gWorld);
+    // Brannock's knife stays out of play while he holds it; everything else must tick.
     size_t active = 0;
-    for (const MWElement* element : gWorld->elementList) active += element->active != 0 ? 1 : 0;
+    for (const MWElement* element : gWorld->elementList)
+        active += element->active != 0 || IsHeldKnife(*gWorld, element) ? 1 : 0;
     if (gVillain == nullptr || gVillain->active == 0 || active != gWorld->elementList.size()) {
         std::fprintf(stderr, "not every element is in play (%zu of %zu)\n", active,
                      gWorld->elementList.size());
@@ -156,7 +167,7 @@ int main(int argc, char** argv)
     const double bare = figure(reporter.cpuMicroseconds, "BM_BareElementUpdates");
     if (tick == 0.0 || bare == 0.0) return 0;
     const double ratio = tick / bare;
-    std::printf("%-44s %9zu\n", "elements, every one active", active);
+    std::printf("%-44s %9zu\n", "elements in play (a held knife waits)", active);
     std::printf("%-44s %9.3f us\n", "one tick of the town mission (processor)", tick);
     std::printf("%-44s %9.3f us   (baseline)\n", "bare loop of the updates (processor)", bare);
     std::printf("%-44s %9.2fx     (target: at most 2x)\n", "tick ratio to the bare loop", ratio);
