@@ -3,6 +3,7 @@
 #pragma once
 
 #include "SampleData/SampleData.h"
+#include "support/SampleDataCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ public:
         Folder() = Previous() / name;
         std::filesystem::remove_all(Folder());
         std::string failed;
-        ASSERT_TRUE(SampleData::Write(Folder().string(), failed)) << failed;
+        ASSERT_TRUE(sampledata::WriteForTest(Folder().string(), failed)) << failed;
         std::filesystem::current_path(Folder());
     }
     // Call from TearDownTestSuite.

@@ -14,6 +14,7 @@
 #include "Sound/MWSound.h"
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
+#include "support/SampleDataCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ protected:
     {
         EnterScratchFolder("samplecampmusic_");
         std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        ASSERT_TRUE(sampledata::WriteForTest(".", failed)) << failed;
         MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
         StartRunLoopServices();
         MWArtificialIntelligence::gSeedClock = [] { return 1234u; };

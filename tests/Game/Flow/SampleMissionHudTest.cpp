@@ -18,6 +18,7 @@
 #include "VCLIBNG/UI/VCWidget.h"
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
+#include "support/SampleDataCopy.h"
 #include "support/SdlEvents.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
     {
         EnterScratchFolder("samplehud_");
         std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        ASSERT_TRUE(sampledata::WriteForTest(".", failed)) << failed;
         GameSettings::Current().hideCursor = 1;
         MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
         StartRunLoopServices();

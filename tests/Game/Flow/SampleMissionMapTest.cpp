@@ -32,6 +32,7 @@
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/ReportCollector.h"
+#include "support/SampleDataCopy.h"
 #include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
 #include "support/UI/ObjectivePanelScreen.h"
@@ -67,7 +68,7 @@ protected:
     {
         EnterScratchFolder("samplemap_");
         std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        ASSERT_TRUE(sampledata::WriteForTest(".", failed)) << failed;
         GameSettings::Current().hideCursor = 1;
         MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
         StartRunLoopServices();

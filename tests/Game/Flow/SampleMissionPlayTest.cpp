@@ -26,6 +26,7 @@
 #include "World/MWSaveGameRows.h"
 #include "support/Flow/FinalStateSupport.h"
 #include "support/Flow/MissionRunFixture.h"
+#include "support/SampleDataCopy.h"
 #include "support/SdlEvents.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +159,7 @@ protected:
     {
         EnterScratchFolder("sampleplay_");
         std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        ASSERT_TRUE(sampledata::WriteForTest(".", failed)) << failed;
         GameSettings::Current().hideCursor = 1;
         MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
         StartRunLoopServices();

@@ -24,6 +24,7 @@
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/GLTestFixture.h"
+#include "support/SampleDataCopy.h"
 #include "support/ScratchFolder.h"
 #include "support/SdlEvents.h"
 
@@ -43,7 +44,7 @@ protected:
     {
         EnterScratchFolder("samplerun_");
         std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        ASSERT_TRUE(sampledata::WriteForTest(".", failed)) << failed;
         // No cursor over the picture the test reads.
         GameSettings::Current().hideCursor = 1;
         MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);

@@ -9,6 +9,7 @@
 #include "Sound/MWSound.h"
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
+#include "support/SampleDataCopy.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ protected:
     {
         EnterScratchFolder("samplesound_");
         std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        ASSERT_TRUE(sampledata::WriteForTest(".", failed)) << failed;
         StartRunLoopServices();
     }
     void TearDown() override

@@ -61,8 +61,10 @@ protected:
         shapes->SetUp(kVCScreenSurfaceId, zoom, screenBox);
         manager->Fill(kVCScreenSurfaceId, nullptr, kGround, 0);
     }
+    // Not inlined: GCC 12, inlining two of its instances into one test body, takes the one for
+    // the other and reports a false -Warray-bounds.
     template <class T>
-    T* Place(T* element, const VCGeoPoint2D& at)
+    [[gnu::noinline]] T* Place(T* element, const VCGeoPoint2D& at)
     {
         engine->elementList.push_back(element);
         element->sprite->SetPosition(at);

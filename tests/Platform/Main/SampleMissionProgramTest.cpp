@@ -18,6 +18,7 @@
 #include "VCLIBNG/Picture/VCPictureTarga.h"
 
 #include "support/ChildPrograms.h"
+#include "support/SampleDataCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ protected:
         fs::remove_all(m_folder);
         fs::create_directories(m_folder / "run");
         std::string failed;
-        ASSERT_TRUE(SampleData::Write(m_folder.string(), failed)) << failed;
+        ASSERT_TRUE(sampledata::WriteForTest(m_folder.string(), failed)) << failed;
         const char* source = std::getenv("MW_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
         fs::copy(fs::path(source) / "shaders", m_folder / "shaders", fs::copy_options::recursive);

@@ -254,6 +254,8 @@ protected:
     {
         EnterScratchFolder("hostilescenario_");
         std::string failed;
+        // Written here, not copied: the writer draws from the program's random generator, and
+        // the scenarios' golden logs follow the sequence from where the writer leaves it.
         ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
         GameSettings::Current().hideCursor = 1;
         MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);

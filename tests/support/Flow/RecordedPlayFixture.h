@@ -18,6 +18,7 @@
 #include "support/Flow/FinalStateSupport.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/Flow/RecordedInputPlayer.h"
+#include "support/SampleDataCopy.h"
 #include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
 
@@ -39,7 +40,7 @@ protected:
     {
         EnterScratchFolder(prefix);
         std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        ASSERT_TRUE(sampledata::WriteForTest(".", failed)) << failed;
         GameSettings::Current().hideCursor = 1;
         MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
         StartRunLoopServices();

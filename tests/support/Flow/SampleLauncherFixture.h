@@ -15,6 +15,7 @@
 #include "VCLIBNG/File/VCSearchPath.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/GLTestFixture.h"
+#include "support/SampleDataCopy.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ protected:
         LinkShaderFolder();
         ClearSearchPaths();
         std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        ASSERT_TRUE(sampledata::WriteForTest(".", failed)) << failed;
         SetLauncherObserver(observeStep);
         // Each mission's briefing is skipped as in the mission runs (MissionRunFixture.h).
         gLauncherFrame = eachFrame;

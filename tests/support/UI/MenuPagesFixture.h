@@ -15,6 +15,7 @@
 #include "VCLIBNG/Input/VCThreadedInput.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "support/GLTestFixture.h"
+#include "support/SampleDataCopy.h"
 #include "support/ScratchFolder.h"
 #include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
@@ -49,7 +50,7 @@ protected:
             std::string(suite != nullptr ? suite->name() : "menupages") + "_sample_data");
         std::filesystem::remove_all(DataFolder());
         std::string failed;
-        ASSERT_TRUE(SampleData::Write(DataFolder().string(), failed)) << failed;
+        ASSERT_TRUE(sampledata::WriteForTest(DataFolder().string(), failed)) << failed;
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(DataFolder()); }
     static std::filesystem::path& DataFolder()
