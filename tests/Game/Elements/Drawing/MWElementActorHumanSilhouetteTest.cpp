@@ -95,10 +95,11 @@ TEST_F(HumanSilhouetteTest, OnlyTheContourReachesTheScreen)
     const uint16_t mixed = Mix565(kPaint, kGrey, 0.43f);
     for (const float zoom : {1.0f, 2.0f}) {
         for (const bool force : {true, false}) {
-            SCOPED_TRACE(::testing::Message() << "zoom " << zoom << (force ? " forced" : " fading"));
+            SCOPED_TRACE(::testing::Message()
+                         << "zoom " << zoom << (force ? " forced" : " fading"));
             manager->Fill(kVCScreenSurfaceId, nullptr, kGrey, 0);
-            ASSERT_TRUE(human->DrawSilhouette(VCGeoBoundingBox2D(0, 0, 64, 48), zoom, O, kPaint,
-                                              force));
+            ASSERT_TRUE(
+                human->DrawSilhouette(VCGeoBoundingBox2D(0, 0, 64, 48), zoom, O, kPaint, force));
             const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
             size_t contour = 0, other = 0;
             for (const uint16_t p : screen) {
