@@ -146,6 +146,7 @@ bool MWElementActorHuman::DrawSilhouette(const VCGeoBoundingBox2D& viewBox, floa
         return box.IsValid() && box.IsWellFormed();
     };
     if (!wellFormed(source) || !wellFormed(destination)) return false;
+    // Keyed: only the painted outline reaches the screen, never the key it was painted over.
     return drawManager->CopySurface(outline, &source, kVCScreenSurfaceId, &destination,
-                                    force ? kOpaque : fadePercent, 0);
+                                    force ? kOpaque : fadePercent, kVCBlitColorKey);
 }

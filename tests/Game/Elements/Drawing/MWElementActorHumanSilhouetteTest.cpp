@@ -1,5 +1,6 @@
 // A person drawn as a fading silhouette on the shared GL window: nothing without a fade unless
-// forced, the contour copied onto the screen at the fade's opacity, fully when forced.
+// forced, the contour copied onto the screen at the fade's opacity, fully when forced, and
+// nothing of the outline surface's key around it.
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWSprite.h"
 #include "support/DrawTestSupport.h"
@@ -84,6 +85,32 @@ TEST_F(HumanSilhouetteTest, FadingIsMixed)
     const uint16_t mixed = Mix565(kPaint, kGreen, 0.43f);
     EXPECT_TRUE(std::any_of(screen.begin(), screen.end(),
                             [&](uint16_t p) { return Near565(p, mixed, 2); }));
+}
+
+TEST_F(HumanSilhouetteTest, OnlyTheContourReachesTheScreen)
+{
+    constexpr uint16_t kGrey = 0x8410;
+    human->StartFade(1.0f, true);
+    for (int i = 0; i < 19; ++i) human->UpdateFade();
+    const uint16_t mixed = Mix565(kPaint, kGrey, 0.43f);
+    for (const float zoom : {1.0f, 2.0f}) {
+        for (const bool force : {true, false}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "zoom " << zoom << (force ? " forced" : " fading"));
+            manager->Fill(kVCScreenSurfaceId, nullptr, kGrey, 0);
+            ASSERT_TRUE(
+                human->DrawSilhouette(VCGeoBoundingBox2D(0, 0, 64, 48), zoom, O, kPaint, force));
+            const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
+            size_t contour = 0, other = 0;
+            for (const uint16_t p : screen) {
+                if (p == kGrey) continue;
+                const bool painted = force ? p == kPaint : static_cast<bool>(Near565(p, mixed, 2));
+                (painted ? contour : other) += 1;
+            }
+            EXPECT_GT(contour, 0u);
+            EXPECT_EQ(other, 0u) << "the key round the contour reached the screen";
+        }
+    }
 }
 
 } // namespace
