@@ -1,6 +1,7 @@
 #include "SampleData/SampleCampSprites.h"
 
 #include "SampleData/SampleSounds.h"
+#include "SampleData/SampleThrownSprites.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
 
 #include <algorithm>
@@ -452,6 +453,9 @@ SampleCanvas SampleCampSprites::StockFrame(uint32_t subtype)
 
 SpriteFile SampleCampSprites::BuildStockItem(uint32_t subtype)
 {
+    // What is thrown has the rows of its flight and its landing.
+    if (!SampleThrownSprites::Animations(subtype).empty())
+        return SampleThrownSprites::Build(subtype, StockName(subtype), StockFrame(subtype));
     SpriteFile file = BuildKnife();
     SpriteFileProfile& profile = file.profiles.front();
     profile.name = StockName(subtype) != nullptr ? StockName(subtype) : kKnifeName;

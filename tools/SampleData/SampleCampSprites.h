@@ -90,10 +90,11 @@ public:
     static SampleCanvas KnifeFrame(uint16_t direction);
     static SpriteFile BuildKnife();
 
-    // The members' stock items and the horse's saddle, each a small picture of its own with the
-    // knife's rows (lying and in flight, one frame each way): its file and profile name by the
-    // item's object subtype (null for none of them), and its file. The saddle's has its rows
-    // off the horse and on it as well (below).
+    // The members' stock items and the horse's saddle, each a small picture of its own: its file
+    // and profile name by the item's object subtype (null for none of them), and its file. A
+    // thrown item's has the rows of its flight and landing (SampleThrownSprites); the saddle's
+    // has the knife's rows (lying and in flight, one frame each way) and its rows off the horse
+    // and on it as well (below).
     static const char* StockName(uint32_t subtype);
     static SampleCanvas StockFrame(uint32_t subtype);
     static SpriteFile BuildStockItem(uint32_t subtype);

@@ -3,7 +3,11 @@
 // ground, the walk done), picked with its key, shows its ready cursor over the ground (the knife's
 // over someone within its reach) and the member's stock in the reload window's counter, throws on
 // a click (one less in the stock, and on the screen) and the thrown thing comes down; the next
-// throw waits until the pointer has moved and rested again.
+// throw waits until the pointer has moved and rested again. What lands shows what it does: the
+// dynamite goes off where it lies when its fuse has burnt down, its blast drawn there, hurting a
+// soldier beside it and heard by another, and the flask breaks where it lands; then both are
+// gone.
+#include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWSprite.h"
@@ -17,8 +21,11 @@
 #include "Posse/MWOpal.h"
 #include "Posse/MWParson.h"
 #include "SampleData/SampleCampLevel.h"
+#include "SampleData/SampleCampSprites.h"
 #include "SampleData/SampleHudPictures.h"
+#include "SampleData/SampleThrownSprites.h"
 #include "SampleData/SampleTownLevel.h"
+#include "SpriteBuilder/SpritePictureEncoder.h"
 #include "World/MWEngine.h"
 #include "support/Flow/RecordedPlayFixture.h"
 #include "support/SdlEvents.h"
@@ -28,7 +35,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -174,15 +184,19 @@ struct ThrowPlay {
     int stockAfterSecond = -1;
 };
 
+// Looks at the world each frame from the throw on; answers false once it has seen enough.
+using ThrowWatcher = std::function<bool(MWGame&)>;
+
 class SampleTownThrowsTest : public SampleThrowsPlayTest,
                              public ::testing::WithParamInterface<ThrowCase> {
 protected:
     // Plays the throw of `t` after a walk; with `again`, then holds the pointer still until the
-    // thrower is done, clicks, moves the pointer by a pixel and throws once more.
-    ThrowPlay Play(const ThrowCase& t, bool again);
+    // thrower is done, clicks, moves the pointer by a pixel and throws once more. With a
+    // watcher, the play goes on after the throw for as long as the watcher asks.
+    ThrowPlay Play(const ThrowCase& t, bool again, const ThrowWatcher& watch = {});
 };
 
-ThrowPlay SampleTownThrowsTest::Play(const ThrowCase& t, bool again)
+ThrowPlay SampleTownThrowsTest::Play(const ThrowCase& t, bool again, const ThrowWatcher& watch)
 {
     MWGame& g = Start(Town::kLevelName);
     EXPECT_TRUE(g.levelLoaded);
@@ -275,6 +289,10 @@ ThrowPlay SampleTownThrowsTest::Play(const ThrowCase& t, bool again)
             const MWElementProjectile* thrown = Thrown(world, t.subtype);
             if (thrown != nullptr) play.flew = true;
             if (play.flew && (thrown == nullptr || !t.flying(*thrown))) play.cameDown = true;
+            if (watch) {
+                if (!watch(game) || frame - since > kFlightFrames) QuitRequested = true;
+                break;
+            }
             if (play.cameDown && again) {
                 phase = Phase::Still;
                 since = frame;
@@ -370,6 +388,217 @@ TEST_P(SampleTownThrowsTest, TheNextThrowWaitsForThePointerToMoveAndRest)
     EXPECT_EQ(play.stockAfterStillClick, play.stockAfter - (t.throwsUnaimed ? 1 : 0));
     ASSERT_TRUE(play.readyAfterMove);
     EXPECT_EQ(play.stockAfterSecond, play.stockAfterStillClick - 1);
+}
+
+const ThrowCase& ThrowOf(const std::string& what)
+{
+    for (const ThrowCase& t : kThrows)
+        if (what == t.what) return t;
+    return kThrows[0];
+}
+
+// What a thrown thing's landing came to: the ticks of its launch, of its effect's start and of
+// its end, the frames of the effect's row the sprite showed, the best share of the effect's
+// bright pixels that changed on the screen where it lies, and the soldiers' health and alert.
+struct EffectPlay {
+    uint32_t launchTick = 0, effectTick = 0, goneTick = 0;
+    bool onEffectRow = false;
+    std::set<uint16_t> framesShown;
+    float shownShare = 0.0f;
+    int soldierHealthBefore = -1, soldierHealthAfter = -1;
+    int guardAlertBefore = -1, guardAlertAfter = -1;
+};
+
+using T = SampleThrownSprites;
+
+// The screen around a ground point (on the screen), large enough for an effect's picture.
+struct ScreenPatch {
+    static constexpr int kLeft = 40, kUp = 56, kSize = 80;
+    VCGeoPoint2D origin;
+    std::vector<uint16_t> pixels;
+    static ScreenPatch At(VCDrawManager& draw, const VCGeoPoint2D& ground)
+    {
+        ScreenPatch patch;
+        patch.origin = VCGeoPoint2D(std::floor(ground.x) - kLeft, std::floor(ground.y) - kUp);
+        if (patch.origin.x < 0.0f || patch.origin.y < 0.0f || patch.origin.x + kSize > 1024.0f ||
+            patch.origin.y + kSize > 768.0f)
+            return patch;
+        patch.pixels = ScreenPixels(
+            draw, VCGeoBoundingBox2D(patch.origin,
+                                     VCGeoPoint2D(patch.origin.x + kSize, patch.origin.y + kSize)));
+        return patch;
+    }
+    bool Valid() const { return pixels.size() == static_cast<size_t>(kSize * kSize); }
+    uint16_t Pixel(int x, int y) const { return pixels[static_cast<size_t>(y * kSize + x)]; }
+};
+
+// The share of the picture's bright pixels whose place on the screen differs between `before`
+// and `now` (the place without and with the picture), the picture's corner at `corner` (on the
+// screen) give or take a pixel; 0 when it has too few to tell. The level's night darkens what is
+// drawn, so the colours themselves are not compared.
+float ShareChanged(const ScreenPatch& before, const ScreenPatch& now, const SampleCanvas& picture,
+                   const VCGeoPoint2D& corner)
+{
+    if (!before.Valid() || !now.Valid() || before.origin.x != now.origin.x ||
+        before.origin.y != now.origin.y)
+        return 0.0f;
+    const auto differs = [](uint16_t a, uint16_t b) {
+        return std::abs((a >> 11) - (b >> 11)) >= 2 ||
+               std::abs(((a >> 5) & 63) - ((b >> 5) & 63)) >= 3 ||
+               std::abs((a & 31) - (b & 31)) >= 2;
+    };
+    float best = 0.0f;
+    for (int sy = -1; sy <= 1; ++sy)
+        for (int sx = -1; sx <= 1; ++sx) {
+            int bright = 0, changed = 0;
+            for (int y = 0; y < picture.Height(); ++y)
+                for (int x = 0; x < picture.Width(); ++x) {
+                    const uint16_t p = picture.At(x, y);
+                    if (p == SpritePictureEncoder::kColourKey || (p >> 11) < 26) continue;
+                    const int px = static_cast<int>(corner.x - now.origin.x) + x + sx;
+                    const int py = static_cast<int>(corner.y - now.origin.y) + y + sy;
+                    if (px < 0 || py < 0 || px >= ScreenPatch::kSize || py >= ScreenPatch::kSize)
+                        continue;
+                    ++bright;
+                    if (differs(before.Pixel(px, py), now.Pixel(px, py))) ++changed;
+                }
+            if (bright >= 20) best = std::max(best, static_cast<float>(changed) / bright);
+        }
+    return best;
+}
+
+// The level's soldiers: the guard at the door (the one nearest his post), or one of those on
+// their rounds.
+bool IsSoldier(const MWElementActorNPC& npc)
+{
+    return npc.sprite->fileName.rfind(SampleCampSprites::Soldier().name, 0) == 0;
+}
+MWElementActorNPC* Soldier(MWEngine& world, bool guard)
+{
+    MWElementActorNPC* found = nullptr;
+    float nearest = 1e9f;
+    for (MWElementActorNPC* npc : world.npcList) {
+        if (npc == nullptr || !IsSoldier(*npc)) continue;
+        const VCGeoPoint2D post(Town::kGuardPost.x, Town::kGuardPost.y);
+        const float gap = npc->GetPosition().VectorFrom(post).Length();
+        if (guard ? gap < nearest : gap > 40.0f) {
+            found = npc;
+            nearest = gap;
+            if (!guard) break;
+        }
+    }
+    return found;
+}
+
+class SampleTownThrowEffectsTest : public SampleTownThrowsTest {
+protected:
+    // Throws `t` and watches the thing until its effect has played and it is gone: the effect's
+    // pictures are `picture(frame, frames)`. With `soldier`, the guard at the door is put beside
+    // the thing just before it goes off; the other soldiers keep their rounds.
+    EffectPlay Watch(const ThrowCase& t, SampleCanvas (*picture)(int, int), int frames,
+                     bool soldier)
+    {
+        EffectPlay seen;
+        const MWElementProjectile* watched = nullptr;
+        MWElementActorNPC* staged = nullptr;
+        MWElementActorNPC* guard = nullptr;
+        // The screen where the effect plays, each frame it plays, and the ground point there.
+        std::vector<ScreenPatch> shown;
+        VCGeoPoint2D ground;
+        uint32_t framesGone = 0;
+        const ThrowPlay play = Play(t, false, [&](MWGame& game) {
+            MWEngine& world = *game.engine;
+            const uint32_t now = world.tickCounter;
+            MWElementProjectile* thing = Thrown(world, t.subtype);
+            if (guard == nullptr) {
+                guard = Soldier(world, false);
+                if (guard != nullptr) seen.guardAlertBefore = guard->alertState;
+            }
+            if (watched == nullptr) {
+                if (thing == nullptr) return true;
+                watched = thing;
+                seen.launchTick = now;
+            }
+            if (thing != watched) {
+                // Gone: the engine no longer keeps it active. A few frames on, the place where
+                // it lay is drawn without it: what the effect changed there is measured.
+                if (seen.goneTick == 0) seen.goneTick = now;
+                if (++framesGone < 3) return true;
+                const ScreenPatch after = ScreenPatch::At(*drawManager, ground);
+                const VCGeoPoint2D corner(ground.x - T::kEffectGroundX,
+                                          ground.y - T::kEffectGroundY);
+                for (const ScreenPatch& patch : shown)
+                    for (int f = 0; f < frames; ++f)
+                        seen.shownShare =
+                            std::max(seen.shownShare,
+                                     ShareChanged(after, patch, picture(f, frames), corner));
+                return false;
+            }
+            MWSprite& sprite = *thing->sprite;
+            ground = VCGeoPoint2D(sprite.groundPoint.x - world.cameraPosition.x,
+                                  sprite.groundPoint.y - world.cameraPosition.y);
+            if (soldier && staged == nullptr && thing->fuse != 0 && thing->fuse <= 3 &&
+                thing->flightPath.empty()) {
+                staged = Soldier(world, true);
+                if (staged != nullptr) {
+                    staged->sprite->SetPosition(
+                        VCGeoPoint2D(sprite.groundPoint.x + 70.0f, sprite.groundPoint.y - 10.0f));
+                    staged->sprite->direction = staged->sprite->targetDirection = 4;
+                    staged->sprite->Update();
+                    seen.soldierHealthBefore = staged->health;
+                }
+            }
+            if (thing->animationId != T::kEffect) return true;
+            if (seen.effectTick == 0) seen.effectTick = now;
+            // What the soldiers came to while it plays.
+            if (staged != nullptr) seen.soldierHealthAfter = staged->health;
+            if (guard != nullptr) seen.guardAlertAfter = guard->alertState;
+            const uint16_t first = sprite.GetAnimationRowIndex(T::kEffect, 0);
+            if (sprite.currentAnimation == T::kEffect && first != MWSprite::kNoRow &&
+                sprite.currentRow >= first && sprite.currentRow < first + 16 &&
+                sprite.GetRowFrameCount(sprite.currentRow) > 1) {
+                seen.onEffectRow = true;
+                seen.framesShown.insert(sprite.currentFrame);
+            }
+            shown.push_back(ScreenPatch::At(*drawManager, ground));
+            return true;
+        });
+        EXPECT_TRUE(play.flew);
+        return seen;
+    }
+};
+
+// Hollis's dynamite lies until its fuse has burnt down, about 100 ticks after the throw, then
+// goes off where it lies: the blast's flash and smoke are drawn there frame by frame, a soldier
+// beside it is hurt by it, a soldier on his rounds far off hears it, and the stick is gone.
+TEST_F(SampleTownThrowEffectsTest, TheDynamiteGoesOffWhereItLiesAndIsGone)
+{
+    const EffectPlay seen = Watch(ThrowOf("Hollis's dynamite"), T::Blast, T::kBlastFrames, true);
+    ASSERT_NE(seen.launchTick, 0u);
+    ASSERT_NE(seen.effectTick, 0u) << "no blast";
+    EXPECT_GE(seen.effectTick - seen.launchTick, 96u);
+    EXPECT_LE(seen.effectTick - seen.launchTick, 102u);
+    EXPECT_TRUE(seen.onEffectRow);
+    EXPECT_GE(seen.framesShown.size(), 3u);
+    EXPECT_GT(seen.shownShare, 0.6f);
+    EXPECT_GT(seen.soldierHealthBefore, 0);
+    EXPECT_LT(seen.soldierHealthAfter, seen.soldierHealthBefore);
+    EXPECT_GT(seen.guardAlertAfter, seen.guardAlertBefore);
+    ASSERT_NE(seen.goneTick, 0u) << "the stick still lies there";
+    EXPECT_LE(seen.goneTick - seen.effectTick, 60u);
+}
+
+// Parson's flask breaks where it lands: its glass and vapour are drawn there frame by frame,
+// and then it is gone.
+TEST_F(SampleTownThrowEffectsTest, TheFlasksLandingIsDrawnWhereItLands)
+{
+    const EffectPlay seen =
+        Watch(ThrowOf("Parson's flask"), T::BrokenFlask, T::kFlaskFrames, false);
+    ASSERT_NE(seen.effectTick, 0u) << "no landing";
+    EXPECT_TRUE(seen.onEffectRow);
+    EXPECT_GE(seen.framesShown.size(), 3u);
+    EXPECT_GT(seen.shownShare, 0.6f);
+    EXPECT_NE(seen.goneTick, 0u) << "the flask still lies there";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachThrow, SampleTownThrowsTest, ::testing::ValuesIn(kThrows),
