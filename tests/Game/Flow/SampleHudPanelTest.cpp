@@ -1,6 +1,6 @@
 // Our sample's portrait panel in the first mission, drawn on its own over a flat colour while one
-// member, then another, then both together and then one again are selected: nothing of it shows
-// outside its box but the reload window; with one member, each action button lies where the
+// member, then another, then both together, then one again and then nobody are selected: nothing
+// of it shows outside its box but the reload window; with one member, each action button lies where the
 // panel's picture shows it, in the same look; with the group, the buttons under the group's
 // picture show nothing of themselves.
 #include "Flow/MWGame.h"
@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -72,6 +73,14 @@ const std::vector<Step>& Walk()
          [](const MWGame& g) { return g.panelMember == 39; }},
         {"Brannock alone again", [](MWGame&, VCThreadedInput& in) { Press(in, SDL_SCANCODE_1); },
          [](const MWGame& g) { return g.panelMember == 1; }},
+        // The buttons fade out on their own once the panel's picture is gone.
+        {"nobody",
+         [](MWGame& g, VCThreadedInput&) { g.engine->SelectByMask(MWEngine::kSelectNone); },
+         [](const MWGame& g) {
+             return g.panelMember == 0 && g.panel.GetCurrentContent() == 0 &&
+                    std::all_of(g.actionButtons.begin(), g.actionButtons.end(),
+                                [](const auto& b) { return b.renderer.fadeDone != 0; });
+         }},
     };
     return steps;
 }
@@ -199,11 +208,12 @@ std::pair<size_t, size_t> Differing(VCDrawManager& draw, VCResourceManager& reso
 // Once a selection's panel is shown: with one member, each of the five buttons lies inside the
 // panel and the panel's picture shows it where it is, in its look (a refused mode's button in
 // the usable look, as the member's picture has it); with the group, drawing the buttons under
-// the group's picture changes no pixel of the panel.
+// the group's picture changes no pixel of the panel; with nobody, nothing is drawn.
 TEST_F(SampleHudPanelTest, ButtonsLieWhereThePanelShowsThemAndTheGroupHidesThem)
 {
     size_t singles = 0;
     size_t groups = 0;
+    size_t nobody = 0;
     PlayWalk([&](MWGame& game, size_t step, bool settled) {
         if (!settled) return;
         SCOPED_TRACE(Walk()[step].what);
@@ -222,6 +232,14 @@ TEST_F(SampleHudPanelTest, ButtonsLieWhereThePanelShowsThemAndTheGroupHidesThem)
                     Inside(panel, static_cast<float>(i % width), static_cast<float>(i / width)) &&
                     withButtons[i] != without[i];
             EXPECT_EQ(showing, 0u) << "pixels of the buttons show through the group's picture";
+            return;
+        }
+        if (game.panelMember == 0) {
+            // The buttons have faded out with the picture: nothing is left.
+            ++nobody;
+            const std::vector<uint16_t> shown = DrawnAlone(game);
+            EXPECT_EQ(static_cast<size_t>(std::count(shown.begin(), shown.end(), kGround)),
+                      shown.size());
             return;
         }
         ++singles;
@@ -243,6 +261,7 @@ TEST_F(SampleHudPanelTest, ButtonsLieWhereThePanelShowsThemAndTheGroupHidesThem)
     });
     EXPECT_EQ(singles, 4u);
     EXPECT_EQ(groups, 1u);
+    EXPECT_EQ(nobody, 1u);
 }
 
 } // namespace
