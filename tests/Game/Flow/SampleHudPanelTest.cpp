@@ -10,6 +10,7 @@
 #include "SampleData/SampleLayout.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Draw/VCViewport.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
@@ -23,6 +24,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
