@@ -43,11 +43,27 @@ constexpr uint32_t kDisabled = 0;
 constexpr uint32_t kHover = 2;
 constexpr uint32_t kPressed = 3;
 
-// The five action buttons' places on the panel, as tiles that stay inside its frame, and the
-// keys of the first key set that pick them.
-constexpr int kTile = 26;
-constexpr std::array<std::array<int, 2>, 5> kTiles = {
-    {{99, 4}, {87, 35}, {66, 67}, {35, 88}, {4, 88}}};
+// The five action buttons on the panel. Each button's picture starts at the corner the head-up
+// display puts it at, and its tile (the part that is not transparent) lies whole inside the
+// panel: the first keeps clear of the frame's top band, the fourth of its bottom band, and the
+// last, whose corner lies near the panel's foot, is a flat tile set into the frame's corner. The
+// panel's pictures show the same tiles at the same places, so what is seen is what is clicked
+// and the buttons, drawn under the panel's picture, never show beside it.
+struct ButtonTile {
+    int cornerX;
+    int cornerY;
+    // The tile within the button's picture.
+    int x;
+    int y;
+    int w;
+    int h;
+};
+constexpr std::array<ButtonTile, 5> kButtons = {{{99, 0, 0, 4, 26, 26},
+                                                 {87, 35, 0, 0, 26, 26},
+                                                 {66, 67, 0, 0, 26, 26},
+                                                 {35, 90, 0, 0, 26, 24},
+                                                 {0, 103, 0, 0, 32, 15}}};
+// The keys of the first key set that pick them.
 constexpr std::string_view kActionKeys = "ASDFG";
 
 enum class Mood {
@@ -252,6 +268,18 @@ ResourcePicture Portrait(const MemberPictures& m, Mood mood, uint32_t look, uint
     return c.ToResourcePicture();
 }
 
+// The wooden frame round the panel, open inside its band.
+SampleCanvas FrameCanvas()
+{
+    SampleCanvas c(kPanelWidth, kPanelHeight, kKey);
+    c.FillRect(0, 0, kPanelWidth, kPanelHeight, Rgb565(40, 28, 18));
+    c.FillRect(1, 1, kPanelWidth - 2, kPanelHeight - 2, kWood);
+    c.FillRect(kBand - 1, kBand - 1, kPanelWidth - 2 * kBand + 2, kPanelHeight - 2 * kBand + 2,
+               Rgb565(40, 28, 18));
+    c.FillRect(kBand, kBand, kPanelWidth - 2 * kBand, kPanelHeight - 2 * kBand, kKey);
+    return c;
+}
+
 // The panel's ground inside its frame's band, which stays transparent.
 SampleCanvas PanelGround()
 {
@@ -272,15 +300,26 @@ void PanelPortrait(SampleCanvas& c, const MemberPictures& m, Mood mood)
     Write(c, 8, 70, m.name, kAmber);
 }
 
-// One action button's tile: the mode's icon, and the key letter in its corner.
+// One action button's picture in a look: its tile with the mode's icon and the key letter in
+// its corner, transparent around it.
+SampleCanvas ButtonPicture(size_t slot, uint16_t mode, uint32_t look)
+{
+    const ButtonTile& b = kButtons[slot];
+    SampleCanvas c(b.x + b.w, b.y + b.h, kKey);
+    ButtonFace(c, b.x, b.y, b.w, b.h, look);
+    // The light catches the leather along the tile's top.
+    c.FillRect(b.x + 2, b.y + 2, b.w - 4, 1, Mix(c.At(b.x + 2, b.y + 2), kWhite, 30));
+    const int icon = std::min(b.w, b.h) - 4;
+    Icon(c, SampleHudPictures::ModeCursor(mode), b.x + 2, b.y + 2, icon, look == kDisabled);
+    c.FillRect(b.x + b.w - 8, b.y + b.h - 10, 8, 10, kBlack);
+    Write(c, b.x + b.w - 7, b.y + b.h - 9, kActionKeys.substr(slot, 1), kWhite);
+    return c;
+}
+
+// The button's tile painted into a panel picture where the button lies.
 void Tile(SampleCanvas& c, size_t slot, uint16_t mode, uint32_t look)
 {
-    const int x = kTiles[slot][0];
-    const int y = kTiles[slot][1];
-    ButtonFace(c, x, y, kTile, kTile, look);
-    Icon(c, SampleHudPictures::ModeCursor(mode), x + 2, y + 2, kTile - 4, look == kDisabled);
-    c.FillRect(x + kTile - 8, y + kTile - 10, 8, 10, kBlack);
-    Write(c, x + kTile - 7, y + kTile - 9, kActionKeys.substr(slot, 1), kWhite);
+    Paste(c, ButtonPicture(slot, mode, look), kButtons[slot].cornerX, kButtons[slot].cornerY);
 }
 
 // A member's panel: his portrait and his five modes where the action buttons lie; with a mode
@@ -290,7 +329,7 @@ ResourcePicture MemberPanel(const MemberPictures& m, Mood mood, int activeTile =
 {
     SampleCanvas c = PanelGround();
     PanelPortrait(c, m, mood);
-    for (size_t slot = 0; slot < kTiles.size(); ++slot) {
+    for (size_t slot = 0; slot < kButtons.size(); ++slot) {
         const bool active = static_cast<int>(slot) == activeTile;
         Tile(c, slot, active ? activeMode : m.modes[slot], active ? kPressed : 1);
     }
@@ -317,6 +356,15 @@ ResourcePicture GroupPanel(uint32_t look)
     Write(c, 8, 78, "POSSE", kAmber);
     Tile(c, 0, 1, look == 3 ? kDisabled : look == 0 ? 1 : look == 1 ? kHover : kPressed);
     if (look == 3) Greyed(c);
+    // The members' buttons lie under this picture and answer nothing while it shows: it covers
+    // their tiles whole, with the frame's own wood where a tile reaches into the frame.
+    const SampleCanvas frame = FrameCanvas();
+    for (size_t slot = 1; slot < kButtons.size(); ++slot) {
+        const ButtonTile& b = kButtons[slot];
+        for (int y = b.cornerY + b.y; y < b.cornerY + b.y + b.h; ++y)
+            for (int x = b.cornerX + b.x; x < b.cornerX + b.x + b.w; ++x)
+                if (c.At(x, y) == kKey) c.Plot(x, y, frame.At(x, y));
+    }
     return c.ToResourcePicture();
 }
 
@@ -350,16 +398,7 @@ std::vector<ResourcePicture> Faces(uint32_t resource)
     return frames;
 }
 
-ResourcePicture DecorationFrame()
-{
-    SampleCanvas c(kPanelWidth, kPanelHeight, kKey);
-    c.FillRect(0, 0, kPanelWidth, kPanelHeight, Rgb565(40, 28, 18));
-    c.FillRect(1, 1, kPanelWidth - 2, kPanelHeight - 2, kWood);
-    c.FillRect(kBand - 1, kBand - 1, kPanelWidth - 2 * kBand + 2, kPanelHeight - 2 * kBand + 2,
-               Rgb565(40, 28, 18));
-    c.FillRect(kBand, kBand, kPanelWidth - 2 * kBand, kPanelHeight - 2 * kBand, kKey);
-    return c.ToResourcePicture();
-}
+ResourcePicture DecorationFrame() { return FrameCanvas().ToResourcePicture(); }
 
 std::vector<ResourcePicture> PanelContents()
 {
@@ -512,14 +551,25 @@ ResourcePicture StripButton(uint32_t id, uint32_t look, uint16_t width, uint16_t
     return c.ToResourcePicture();
 }
 
-ResourcePicture ActionButton(uint32_t id, uint32_t look, uint16_t width, uint16_t height)
+// The button an action resource belongs to: each member's five in a row, Parson's second shot
+// with his second button, the alternate first action with the first.
+size_t SlotOfActionResource(uint32_t id)
 {
-    SampleCanvas c(width, height, kKey);
-    ButtonFace(c, 0, 0, width, height, look);
-    const int size = std::min(width, height) - 4;
-    Icon(c, SampleHudPictures::ModeCursor(kActionResourceModes[id - kFirstActionResource]),
-         (width - size) / 2, (height - size) / 2, size, look == kDisabled);
-    return c.ToResourcePicture();
+    switch (id) {
+    case 28: return 1;
+    case 44: return 0;
+    default: break;
+    }
+    for (uint32_t first : {18u, 23u, 29u, 34u, 39u, 45u})
+        if (id >= first && id < first + 5) return id - first;
+    return 0;
+}
+
+ResourcePicture ActionButton(uint32_t id, uint32_t look)
+{
+    return ButtonPicture(SlotOfActionResource(id), kActionResourceModes[id - kFirstActionResource],
+                         look)
+        .ToResourcePicture();
 }
 
 // The reload window's ground: dark, rimmed.
@@ -590,7 +640,7 @@ ResourcePicture Drawn(uint32_t id, uint32_t index, const ResourcePicture& plain)
         return Portrait(m, mood, index, w, h);
     }
     if (id >= kFirstActionResource && id < kFirstActionResource + kActionResourceModes.size())
-        return ActionButton(id, index, w, h);
+        return ActionButton(id, index);
     switch (id) {
     case 99: return Counter(index, w, h);
     case 100: return ReloadPicture(index, w, h);

@@ -370,9 +370,8 @@ TEST_F(SampleMissionHudTest, PortraitsPanelAndActionPlacesArePictures)
         Shown& now = shown[member];
         now.panel = ScreenPixels(*drawManager, panel);
         for (size_t i = 0; i < now.places.size(); ++i) {
-            // The part of the button's box inside the panel's frame.
-            VCGeoBoundingBox2D box = game.actionButtons[i].GetBox();
-            box.max.y = std::min(box.max.y, panel.max.y - 4.0f);
+            // The button's box, which lies inside the panel.
+            const VCGeoBoundingBox2D& box = game.actionButtons[i].GetBox();
             now.places[i] = ScreenPixels(*drawManager, box);
         }
         for (size_t i = 0; i < now.portraits.size(); ++i) {
