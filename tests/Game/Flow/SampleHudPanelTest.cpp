@@ -14,6 +14,7 @@
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
+#include "support/SampleDataCopy.h"
 #include "support/SdlEvents.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ protected:
     {
         EnterScratchFolder("samplehudpanel_");
         std::string failed;
-        ASSERT_TRUE(SampleData::Write(".", failed)) << failed;
+        ASSERT_TRUE(sampledata::WriteForTest(".", failed)) << failed;
         GameSettings::Current().hideCursor = 1;
         MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
         StartRunLoopServices();
