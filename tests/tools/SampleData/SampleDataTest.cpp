@@ -49,11 +49,13 @@
 #include "Posse/MWBrannock.h"
 #include "Posse/MWParson.h"
 #include "Profile/MWCampaign.h"
+#include "Profile/MWPlayerProfile.h"
 #include "ResourceBuilder/HudPictureGroups.h"
 #include "ResourceBuilder/UiPictureGroups.h"
 #include "ScriptAPI/ScriptStringTable.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
+#include "UI/MWSaveListRows.h"
 #include "UI/MWWidgetMenuTextButton.h"
 #include "VCLIBNG/Cursor/VCMouseCursor.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
@@ -207,11 +209,16 @@ TEST_F(SampleDataTest, CampaignHasThreeMissionsTheIntroTheOutroAndTheWinnersSlid
     EXPECT_EQ(campaign.missions[2].cinematic, SampleCinematics::kTownName);
     EXPECT_EQ(campaign.missions[1].title, SampleConfiguration::kCampTitle);
     EXPECT_EQ(campaign.missions[2].title, SampleConfiguration::kTownTitle);
-    for (const MWCampaignLevel& mission : campaign.missions) {
+    for (size_t i = 0; i < campaign.missions.size(); ++i) {
+        const MWCampaignLevel& mission = campaign.missions[i];
         SCOPED_TRACE(mission.sectionName);
         EXPECT_EQ(mission.mapPicture, SampleMenus::kMapName);
-        EXPECT_EQ(mission.victoryFile, campaign.missions[0].victoryFile);
+        // Each win its own debriefing picture, one for every defeat.
+        EXPECT_EQ(mission.victoryFile, std::string("Data\\Interface\\Debriefing\\") +
+                                           SampleMenuPages::kVictoryNames[i] + ".sxt");
         EXPECT_EQ(mission.defeatFile, campaign.missions[0].defeatFile);
+        // The load page titles a mission's start row with its section's name.
+        EXPECT_EQ(mission.sectionName, mission.title);
     }
     EXPECT_EQ(campaign.title, SampleConfiguration::kFinalTitle);
     EXPECT_EQ(campaign.outro, SampleCinematics::kOutroName);
@@ -375,6 +382,85 @@ TEST_F(SampleDataTest, IntroAndSlideShowReadBack)
         ++pictures;
     }
     EXPECT_EQ(pictures, 3);
+}
+
+// The winners' slides are painted scenes, each its own: many colours, none of them covering most
+// of the picture, and the file holds the painted pictures.
+TEST_F(SampleDataTest, WinnersSlidesArePaintedScenesEachItsOwn)
+{
+    using C = SampleCinematics;
+    VCFile file;
+    ASSERT_EQ(file.Open(std::string("Data\\Interface\\") + C::kSlideShowName, VCFile::ModeRead),
+              VCFileNoError);
+    std::vector<std::vector<uint16_t>> slides;
+    while (file.Tell() < file.GetSize()) {
+        VCPictureSixteen picture;
+        ASSERT_TRUE(picture.ReadFrom(file));
+        ASSERT_EQ(picture.GetWidth(), C::kSlideWidth);
+        ASSERT_EQ(picture.GetHeight(), C::kSlideHeight);
+        const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
+        slides.emplace_back(pixels, pixels + C::kSlideWidth * C::kSlideHeight);
+    }
+    ASSERT_EQ(slides.size(), size_t{C::kSlides});
+    for (size_t i = 0; i < slides.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(slides[i], C::SlidePicture(static_cast<uint32_t>(i)).Pixels());
+        std::map<uint16_t, size_t> colours;
+        for (uint16_t p : slides[i]) ++colours[p];
+        size_t largest = 0;
+        for (const auto& [colour, count] : colours) largest = std::max(largest, count);
+        EXPECT_GE(colours.size(), 40u);
+        EXPECT_LT(largest * 100 / slides[i].size(), 50u);
+        // Each scene differs from the others over most of the picture.
+        for (size_t j = 0; j < i; ++j) {
+            size_t same = 0;
+            for (size_t k = 0; k < slides[i].size(); ++k) same += slides[i][k] == slides[j][k];
+            EXPECT_LT(same * 100 / slides[i].size(), 30u) << "slide " << j;
+        }
+    }
+}
+
+// Each mission's win shows its own debriefing picture; the defeat's is another one.
+TEST_F(SampleDataTest, EachWinHasItsOwnDebriefingPicture)
+{
+    MWCampaign campaign;
+    ASSERT_TRUE(campaign.Load("Data\\Configuration\\Ridge.cpg"));
+    std::vector<std::string> files;
+    for (const MWCampaignLevel& mission : campaign.missions) files.push_back(mission.victoryFile);
+    files.push_back(campaign.missions[0].defeatFile);
+    std::vector<std::vector<uint16_t>> pictures;
+    for (const std::string& name : files) {
+        SCOPED_TRACE(name);
+        VCPictureSixteen picture;
+        ASSERT_TRUE(picture.Load(name));
+        const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
+        pictures.emplace_back(pixels, pixels + picture.GetWidth() * picture.GetHeight());
+    }
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (size_t j = 0; j < i; ++j) {
+            SCOPED_TRACE(files[i] + " against " + files[j]);
+            ASSERT_EQ(pictures[i].size(), pictures[j].size());
+            size_t same = 0;
+            for (size_t k = 0; k < pictures[i].size(); ++k) same += pictures[i][k] == pictures[j][k];
+            EXPECT_LT(same * 100 / pictures[i].size(), 50u);
+        }
+}
+
+// Open a ride's mission starts read as the missions' titles: each start row is titled with its
+// campaign section's name.
+TEST_F(SampleDataTest, OpenARideListsTheMissionStartsByTheirTitles)
+{
+    MWCampaign campaign;
+    ASSERT_TRUE(campaign.Load("Data\\Configuration\\Ridge.cpg"));
+    MWPlayerProfile profile;
+    profile.highestMission = 2;
+    const auto rows = MWSaveListRows::ForLoading(profile);
+    std::vector<std::u16string> starts;
+    for (const auto& row : rows)
+        if (row.flags == 0) starts.push_back(row.text);
+    const std::vector<std::u16string> titles = {u"Quarry Ridge", u"Camp at Dry Creek",
+                                                u"Lanterns of San Vado"};
+    EXPECT_EQ(starts, titles);
 }
 
 // The special weapons are there, the fallback weapon comes first, every profile's weapon is in
