@@ -626,7 +626,8 @@ TEST_F(SampleDataTest, FontReadsBackWithEveryPrintableCharacter)
     EXPECT_EQ(font.GetName(), SampleFont::kName);
     EXPECT_EQ(font.GetGlyphs().size(), size_t(SampleFont::kLast - SampleFont::kFirst + 1));
     EXPECT_EQ(font.GetAlphaSheet().GetHeight(),
-              PixelFont::kGlyphHeight * SampleFont::kScale + SampleFont::kLeading);
+              PixelFont::kGlyphHeight * SampleFont::kScale + SampleFont::kLeading +
+                  SampleFont::kBelow);
     // The coverage of 'A' is the pixel font's, block by block, below the leading's rows.
     const VCFontGlyph* glyph = font.FindGlyph(u'A');
     ASSERT_NE(glyph, nullptr);
@@ -767,7 +768,7 @@ TEST_F(SampleDataTest, MenuFontsPicturesTextsAndMapReadBack)
         const std::string name = fs::path(font.file).stem().string();
         EXPECT_EQ(loaded.GetName(), name);
         EXPECT_EQ(loaded.GetAlphaSheet().GetHeight(),
-                  PixelFont::kGlyphHeight * font.scale + font.leading);
+                  PixelFont::kGlyphHeight * font.scale + font.leading + font.below);
         EXPECT_NE(loaded.FindGlyph(u'W'), nullptr);
     }
     VCResourceManager resources;
