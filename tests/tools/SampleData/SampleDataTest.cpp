@@ -55,6 +55,7 @@
 #include "ScriptAPI/ScriptStringTable.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
+#include "UI/MWDialogue.h"
 #include "UI/MWSaveListRows.h"
 #include "UI/MWWidgetMenuTextButton.h"
 #include "VCLIBNG/Cursor/VCMouseCursor.h"
@@ -77,6 +78,7 @@
 #include "support/SampleSuiteFolder.h"
 #include "support/Sound/MemoryMovie.h"
 #include "support/Sound/SoundStage.h"
+#include "support/UI/TextLineRows.h"
 #include "support/UI/WidgetInput.h"
 
 #include <gtest/gtest.h>
@@ -864,6 +866,40 @@ TEST_F(SampleDataTest, MenuButtonLabelsLieInsideTheirBoxes)
         EXPECT_EQ(button.visualState, (MWWidgetMenuTextButton<VCUIRendererText>::kHover));
     }
     draw.DeleteSurface(surface);
+}
+
+// The dialogue window's lines stand apart: the ridge's first briefing line, drawn as the window
+// draws it (its text box 90 pixels in from the panel's left edge and 18 from its right, each line
+// a font height below the last), wraps, and rows of background, two of the font's pixels high at
+// least, lie between its lines.
+TEST_F(SampleDataTest, TheDialoguesWrappedLinesStandApart)
+{
+    VCDrawManager draw;
+    ASSERT_TRUE(draw.Initialize(1024, 768, 1));
+    VCFont font;
+    ASSERT_TRUE(font.Load(SampleDialogue::kFont));
+    VCFontRenderer renderer(&font, 0);
+    VCResourceManager resources;
+    ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\Texts.res"));
+    std::u16string line;
+    ASSERT_TRUE(resources.GetText(SampleDialogue::kLineTexts, 0, line));
+    const int width = MWDialogue::kPanelWidth;
+    const int height = MWDialogue::kPanelHeight;
+    const VCSurfaceId surface = draw.CreateSurface(width, height, 0);
+    draw.Fill(surface, nullptr, 0, 0);
+    const uint16_t lines = renderer.DrawTextInBox(
+        line, surface, VCGeoBoundingBox2D(90, 5, width - 18, height - 10), 0, 0);
+    EXPECT_GE(lines, 2) << "the line wraps";
+    VCPictureTarga picture;
+    ASSERT_TRUE(picture.GrabSurface(draw, surface));
+    const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
+    const int pitch = static_cast<int>(picture.GetPitch() / 2);
+    // Ink wherever the black surface took a colour.
+    std::vector<uint16_t> inked(static_cast<size_t>(pitch) * height);
+    for (size_t i = 0; i < inked.size(); ++i) inked[i] = pixels[i] != 0 ? 1 : 0;
+    draw.DeleteSurface(surface);
+    const auto runs = textlines::InkRuns(inked, pitch, 0, 0, width, height, 1);
+    textlines::ExpectApart(runs, lines, PixelFont::kGlyphHeight * 2, 2 * 2);
 }
 
 // The graphics page's radio buttons, toggles and labels take the size of the option picture and
