@@ -193,8 +193,10 @@ void PictureSeeds()
     Save("picture16", "two-records", two);
     for (bool victory : {true, false})
         Save("picture16", victory ? "debriefing-victory" : "debriefing-defeat",
-             SampleBackground::PictureRecord(SampleMenuPages::Debriefing(victory),
-                                             "debriefing_seed.sxt"));
+             SampleBackground::PictureRecord(
+                 SampleMenuPages::Debriefing(victory ? SampleMenuPages::kRidgeWon
+                                                     : SampleMenuPages::kLost),
+                 "debriefing_seed.sxt"));
     // The loading screen's file: three records in a row, whole and cut inside the mask.
     const Bytes loading = SampleLoading::LoadingFile(32, 24, "loading_seed.sxt");
     Save("picture16", "loading-pak", loading);

@@ -144,27 +144,266 @@ void Walker(SampleCanvas& canvas, float x, float ground, float size, int step, u
                        static_cast<int>(3.0f * u) + 1, static_cast<int>(3.0f * u) + 1, colour);
 }
 
-constexpr int kSlideWidth = 640;
-constexpr int kSlideHeight = 480;
+constexpr int kSlideWidth = SampleCinematics::kSlideWidth;
+constexpr int kSlideHeight = SampleCinematics::kSlideHeight;
 
-// A plain, a sun and a road; each slide its own sky and time of day.
-SampleCanvas Slide(int index)
+// A posse member's clothes, as his portrait and his figure wear them.
+struct Clothes {
+    uint16_t hat, shirt, trousers;
+};
+// Brannock, Hollis, Parson, Opal, Olmedo, Fenwu.
+constexpr Clothes kPosse[6] = {
+    {Rgb565(150, 110, 60), Rgb565(60, 90, 160), Rgb565(90, 60, 40)},
+    {Rgb565(60, 45, 35), Rgb565(170, 60, 40), Rgb565(70, 70, 80)},
+    {Rgb565(30, 30, 30), Rgb565(40, 40, 45), Rgb565(50, 50, 55)},
+    {Rgb565(120, 40, 90), Rgb565(200, 170, 60), Rgb565(100, 50, 80)},
+    {Rgb565(180, 160, 120), Rgb565(230, 225, 210), Rgb565(120, 90, 60)},
+    {Rgb565(40, 40, 40), Rgb565(60, 120, 80), Rgb565(40, 50, 60)},
+};
+constexpr uint16_t kSkin = Rgb565(215, 160, 120);
+
+// A posse member standing, `size` pixels from boots to hat, his feet at (x, ground), in his
+// clothes; a dark edge round him keeps him off any ground.
+void Member(SampleCanvas& canvas, float x, float ground, float size, const Clothes& clothes)
 {
-    static constexpr uint16_t kSkies[3] = {0x5D3F, 0xFB40, 0x2108};
-    static constexpr uint16_t kSuns[3] = {0xFFE0, 0xF800, 0xCE79};
-    SampleCanvas canvas(kSlideWidth, kSlideHeight, kSkies[index]);
-    canvas.FillRect(0, 300, kSlideWidth, 180, 0x8A22);
-    canvas.FillEllipse(420 - index * 150, 80 + index * 60, 90, 90, kSuns[index]);
-    canvas.Band(320.0f, 300.0f, 200.0f + index * 120.0f, 480.0f, 30.0f, 0xA514);
-    canvas.FrameRect(8, 8, kSlideWidth - 16, kSlideHeight - 16, 0x0000);
+    const float u = size / 24.0f;
+    const uint16_t edge = Rgb565(25, 18, 14);
+    for (int pass = 0; pass < 2; ++pass) {
+        const float grow = pass == 0 ? 0.8f * u : 0.0f;
+        const auto colour = [&](uint16_t c) { return pass == 0 ? edge : c; };
+        // Legs, body and arms.
+        canvas.Band(x - 1.5f * u, ground - 10.0f * u, x - 2.0f * u, ground, 1.2f * u + grow,
+                    colour(clothes.trousers));
+        canvas.Band(x + 1.5f * u, ground - 10.0f * u, x + 2.0f * u, ground, 1.2f * u + grow,
+                    colour(clothes.trousers));
+        canvas.Band(x, ground - 10.0f * u, x, ground - 17.0f * u, 2.6f * u + grow,
+                    colour(clothes.shirt));
+        canvas.Band(x - 2.8f * u, ground - 16.5f * u, x - 3.6f * u, ground - 10.0f * u,
+                    0.9f * u + grow, colour(clothes.shirt));
+        canvas.Band(x + 2.8f * u, ground - 16.5f * u, x + 3.6f * u, ground - 10.0f * u,
+                    0.9f * u + grow, colour(clothes.shirt));
+        // Head, hat brim and crown.
+        const int g = static_cast<int>(grow);
+        canvas.FillEllipse(static_cast<int>(x - 2.0f * u) - g, static_cast<int>(ground - 21.0f * u) - g,
+                           static_cast<int>(4.0f * u) + 1 + 2 * g,
+                           static_cast<int>(4.2f * u) + 1 + 2 * g, colour(kSkin));
+        canvas.FillRect(static_cast<int>(x - 4.0f * u) - g, static_cast<int>(ground - 21.5f * u) - g,
+                        static_cast<int>(8.0f * u) + 1 + 2 * g, static_cast<int>(1.0f * u) + 1 + 2 * g,
+                        colour(clothes.hat));
+        canvas.FillRect(static_cast<int>(x - 2.2f * u) - g, static_cast<int>(ground - 24.0f * u) - g,
+                        static_cast<int>(4.4f * u) + 1 + 2 * g, static_cast<int>(3.0f * u) + 1 + 2 * g,
+                        colour(clothes.hat));
+    }
+}
+
+// A rider in his clothes on a horse of its own colour: the movies' rider, with the man painted
+// over the horse's silhouette.
+void MemberRiding(SampleCanvas& canvas, float x, float ground, float size, bool right, int stride,
+                  uint16_t horse, const Clothes& clothes)
+{
+    Rider(canvas, x, ground, size, right, stride, horse);
+    const float u = size / 24.0f;
+    const float body = ground - 9.0f * u;
+    canvas.Band(x, body - 2.0f * u, x + (right ? 1.0f : -1.0f) * u, body - 10.0f * u, 1.4f * u,
+                clothes.shirt);
+    canvas.Band(x, body - 1.0f * u, x + (right ? 1.0f : -1.0f) * 2.0f * u, body + 3.0f * u,
+                0.9f * u, clothes.trousers);
+    canvas.FillEllipse(static_cast<int>(x - 0.6f * u), static_cast<int>(body - 13.6f * u),
+                       static_cast<int>(3.2f * u) + 1, static_cast<int>(3.2f * u) + 1, kSkin);
+    canvas.FillRect(static_cast<int>(x - 3.0f * u), static_cast<int>(body - 14.5f * u),
+                    static_cast<int>(8.0f * u) + 1, static_cast<int>(1.0f * u) + 1, clothes.hat);
+    canvas.FillRect(static_cast<int>(x - 1.0f * u), static_cast<int>(body - 17.0f * u),
+                    static_cast<int>(4.0f * u) + 1, static_cast<int>(3.0f * u) + 1, clothes.hat);
+}
+
+// A lantern hanging lit over the ground at `ground`: its pool of light there, its glow, then the
+// glass and its frame.
+void Lantern(SampleCanvas& canvas, int x, int y, int size, int ground)
+{
+    // The pool of light on the ground below it, then the glow round the glass.
+    canvas.FillEllipse(x - size * 6, ground - size * 2, size * 12, size * 4, Rgb565(150, 120, 80));
+    canvas.FillEllipse(x - size * 2, y - size * 2, size * 4, size * 4, Rgb565(120, 95, 60));
+    canvas.FillEllipse(x - size, y - size, size * 2, size * 2, Rgb565(220, 170, 90));
+    canvas.FillRect(x - size / 2, y - size / 2, size, size + 1, Rgb565(255, 240, 160));
+    canvas.FrameRect(x - size / 2 - 1, y - size / 2 - 1, size + 2, size + 3, Rgb565(50, 35, 25));
+}
+
+// The slide's two lines: the place's name large at the top, what the posse did there below.
+void SlideCaption(SampleCanvas& canvas, const char* place, const char* deed, uint16_t ink,
+                  uint16_t shadow)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        const int off = pass == 0 ? 2 : 0;
+        const uint16_t colour = pass == 0 ? shadow : ink;
+        CreditText(canvas, {place, 5, colour}, 24 + off);
+        CreditText(canvas, {deed, 2, colour}, 72 + off);
+    }
+}
+
+// Quarry Ridge by morning: the quarry's stepped rock faces behind the building, the pond and the
+// fence, and the whole posse standing in front of the door they won.
+SampleCanvas RidgeSlide()
+{
+    constexpr int kHorizon = 230;
+    SampleCanvas canvas(kSlideWidth, kSlideHeight, 0);
+    Sky(canvas, Rgb565(90, 140, 210), Rgb565(250, 215, 160), kHorizon);
+    canvas.FillEllipse(470, 120, 56, 56, Rgb565(255, 240, 170));
+    // The quarry's faces, each step a lighter cut over its shadow.
+    for (int step = 0; step < 4; ++step) {
+        const int top = 140 + step * 24, left = -20 + step * 30;
+        canvas.FillRect(left, top, 300 - step * 20, kHorizon - top, Rgb565(150, 130, 110));
+        canvas.FillRect(left, top, 300 - step * 20, 5, Rgb565(195, 180, 155));
+        canvas.FillRect(left + 300 - step * 20 - 8, top, 8, kHorizon - top, Rgb565(105, 90, 80));
+    }
+    canvas.FillEllipse(380, 170, 320, 140, Rgb565(120, 110, 95));
+    // The yard and the road.
+    canvas.FillRect(0, kHorizon, kSlideWidth, kSlideHeight - kHorizon, Rgb565(150, 135, 85));
+    canvas.Band(640.0f, 300.0f, 300.0f, 480.0f, 26.0f, Rgb565(185, 160, 115));
+    for (int t = 0; t < 40; ++t)
+        canvas.FillRect((t * 97) % kSlideWidth, kHorizon + 10 + (t * 53) % 230, 3, 2,
+                        Rgb565(120, 110, 70));
+    // The building: walls, roof, door and window.
+    canvas.FillRect(60, 180, 240, 120, Rgb565(180, 140, 100));
+    canvas.FillRect(60, 180, 240, 8, Rgb565(110, 70, 50));
+    canvas.FillRect(50, 160, 260, 22, Rgb565(120, 60, 45));
+    canvas.FillRect(160, 230, 40, 70, Rgb565(80, 50, 35));
+    canvas.FillEllipse(190, 262, 5, 5, Rgb565(220, 190, 90));
+    canvas.FillRect(90, 210, 36, 28, Rgb565(60, 80, 110));
+    canvas.FrameRect(90, 210, 36, 28, Rgb565(70, 45, 30));
+    canvas.FillRect(230, 210, 36, 28, Rgb565(60, 80, 110));
+    canvas.FrameRect(230, 210, 36, 28, Rgb565(70, 45, 30));
+    // The pond with its ripples, and the fence along the yard.
+    canvas.FillEllipse(400, 320, 200, 70, Rgb565(70, 110, 150));
+    canvas.FillEllipse(430, 335, 60, 8, Rgb565(140, 180, 210));
+    canvas.FillEllipse(500, 350, 50, 6, Rgb565(140, 180, 210));
+    for (int post = 0; post < 9; ++post)
+        canvas.FillRect(340 + post * 34, 250, 5, 40, Rgb565(110, 80, 50));
+    canvas.FillRect(340, 258, 280, 4, Rgb565(130, 95, 60));
+    canvas.FillRect(340, 274, 280, 4, Rgb565(130, 95, 60));
+    // The posse before the door, the nearest largest.
+    for (int i = 0; i < 6; ++i)
+        Member(canvas, 70.0f + static_cast<float>(i) * 44.0f, 400.0f + static_cast<float>(i % 2) * 18.0f,
+               96.0f, kPosse[i]);
+    SlideCaption(canvas, "QUARRY RIDGE", "THE POSSE HOLDS THE DOOR", Rgb565(250, 235, 200),
+                 Rgb565(60, 40, 30));
+    return canvas;
+}
+
+// Dry Creek at noon: the soldiers' tents and their flag by the dry creek, the store with its
+// door picked open, and the posse riding off with the prisoner they freed.
+SampleCanvas CampSlide()
+{
+    constexpr int kHorizon = 200;
+    SampleCanvas canvas(kSlideWidth, kSlideHeight, 0);
+    Sky(canvas, Rgb565(110, 160, 215), Rgb565(245, 205, 150), kHorizon);
+    canvas.FillRect(40, kHorizon - 60, 140, 60, Rgb565(170, 90, 60));
+    canvas.FillRect(28, kHorizon - 22, 168, 22, Rgb565(150, 80, 55));
+    canvas.FillRect(430, kHorizon - 40, 120, 40, Rgb565(160, 85, 60));
+    canvas.FillRect(0, kHorizon, kSlideWidth, kSlideHeight - kHorizon, Rgb565(200, 170, 120));
+    const float bed[][2] = {{150, 200}, {230, 250}, {180, 320}, {300, 390}, {260, 480}};
+    for (size_t i = 0; i + 1 < std::size(bed); ++i)
+        canvas.Band(bed[i][0], bed[i][1], bed[i + 1][0], bed[i + 1][1], 8.0f + 5.0f * i,
+                    Rgb565(225, 212, 180));
+    for (int s = 0; s < 30; ++s)
+        canvas.FillEllipse(160 + (s * 37) % 140, 230 + (s * 71) % 240, 6, 4, Rgb565(170, 160, 140));
+    // The store, its door standing open on the dark inside.
+    canvas.FillRect(40, 230, 130, 90, Rgb565(150, 110, 75));
+    canvas.FillRect(32, 220, 146, 14, Rgb565(100, 70, 50));
+    canvas.FillRect(95, 270, 28, 50, Rgb565(30, 20, 15));
+    canvas.FillRect(123, 270, 8, 50, Rgb565(110, 75, 45));
+    // The tents, the flag and the fire.
+    for (int i = 0; i < 4; ++i)
+        Tent(canvas, 380 + i * 62, 270 + (i % 2) * 10, 56, 40, Rgb565(235, 230, 210),
+             Rgb565(190, 185, 165));
+    canvas.FillRect(600, 170, 4, 110, Rgb565(70, 55, 40));
+    canvas.FillRect(604, 172, 36, 22, Rgb565(40, 60, 150));
+    canvas.FillRect(604, 172, 14, 10, Rgb565(230, 230, 230));
+    canvas.FillEllipse(470, 300, 24, 26, Rgb565(240, 120, 40));
+    canvas.FillEllipse(476, 310, 12, 14, Rgb565(255, 220, 90));
+    for (int puff = 0; puff < 4; ++puff)
+        canvas.FillEllipse(472 + puff * 6, 270 - puff * 30, 18 + puff * 6, 14 + puff * 4,
+                           Rgb565(170, 165, 160));
+    // A soldier watches from the tents, too late.
+    Walker(canvas, 540.0f, 320.0f, 44.0f, 0, Rgb565(50, 60, 110));
+    // The posse rides off towards us; Olmedo carries the prisoner across his saddle.
+    static constexpr uint16_t kHorses[6] = {
+        Rgb565(90, 60, 40), Rgb565(60, 40, 30), Rgb565(30, 25, 25),
+        Rgb565(140, 100, 60), Rgb565(110, 80, 55), Rgb565(70, 50, 40)};
+    for (int i = 5; i >= 0; --i) {
+        const float x = 60.0f + static_cast<float>(i) * 88.0f;
+        const float ground = 400.0f + static_cast<float>(i % 3) * 26.0f;
+        MemberRiding(canvas, x, ground, 80.0f, false, i, kHorses[i], kPosse[i]);
+        if (i == 4)
+            canvas.FillEllipse(static_cast<int>(x) - 26, static_cast<int>(ground) - 44, 44, 12,
+                               Rgb565(200, 190, 170));
+    }
+    SlideCaption(canvas, "DRY CREEK", "THE PRISONER RIDES FREE", Rgb565(70, 40, 30),
+                 Rgb565(250, 225, 180));
+    return canvas;
+}
+
+// San Vado by night: the moon over the adobe houses, the lanterns' pools of light on the street,
+// Don Esteban tied up on the ground and the posse round him.
+SampleCanvas TownSlide()
+{
+    constexpr int kHorizon = 210;
+    SampleCanvas canvas(kSlideWidth, kSlideHeight, 0);
+    Sky(canvas, Rgb565(10, 12, 40), Rgb565(60, 50, 100), kHorizon);
+    for (int s = 0; s < 60; ++s)
+        canvas.FillRect((s * s * 37 + s * 113) % kSlideWidth, (s * s * 53 + s * 29) % (kHorizon - 40), 2, 2,
+                        Rgb565(230, 230, 250));
+    canvas.FillEllipse(520, 40, 50, 50, Rgb565(240, 240, 220));
+    canvas.FillEllipse(534, 36, 44, 44, Rgb565(20, 22, 55));
+    canvas.FillRect(0, kHorizon, kSlideWidth, kSlideHeight - kHorizon, Rgb565(60, 50, 50));
+    // The street widens towards us.
+    for (int y = kHorizon; y < kSlideHeight; ++y) {
+        const int half = 30 + (y - kHorizon) * 260 / (kSlideHeight - kHorizon);
+        canvas.FillRect(320 - half, y, 2 * half, 1, Rgb565(80, 68, 60));
+    }
+    // The church at the street's end, the houses along it, their windows lit.
+    canvas.FillRect(290, 120, 60, 90, Rgb565(120, 105, 90));
+    canvas.FillRect(305, 80, 30, 44, Rgb565(120, 105, 90));
+    canvas.FillEllipse(312, 90, 16, 20, Rgb565(25, 20, 20));
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 3; ++i) {
+            const int depth = 2 - i;
+            const int w = 70 + depth * 30, h = 70 + depth * 40;
+            const int x = side == 0 ? i * 70 - depth * 10 : kSlideWidth - i * 70 - w + depth * 10;
+            const int ground = kHorizon + 30 + depth * 60;
+            const uint16_t wall = (i + side) % 2 == 0 ? Rgb565(110, 90, 75) : Rgb565(95, 78, 66);
+            canvas.FillRect(x, ground - h, w, h, wall);
+            for (int b = 0; b < 4; ++b)
+                canvas.FillRect(x + 6 + b * (w - 12) / 3 - 2, ground - h + 6, 5, 4,
+                                Rgb565(50, 35, 25));
+            canvas.FillRect(x + w / 2 - 10, ground - h / 2, 20, h / 2, Rgb565(45, 30, 22));
+            canvas.FillRect(x + 8, ground - h / 2 - 4, 14, 14, Rgb565(240, 200, 110));
+        }
+    // The three lanterns: the one by the house's door and two on their posts.
+    canvas.FillRect(196, 250, 4, 110, Rgb565(40, 30, 25));
+    canvas.FillRect(440, 250, 4, 110, Rgb565(40, 30, 25));
+    Lantern(canvas, 198, 250, 12, 360);
+    Lantern(canvas, 442, 250, 12, 360);
+    Lantern(canvas, 110, 300, 10, 380);
+    // Don Esteban lies tied in the street: his dark coat, the rope's turns round him.
+    canvas.FillEllipse(250, 398, 140, 30, Rgb565(30, 20, 30));
+    canvas.FillEllipse(380, 402, 22, 20, kSkin);
+    for (int turn = 0; turn < 4; ++turn)
+        canvas.FillRect(270 + turn * 26, 398, 4, 30, Rgb565(210, 180, 110));
+    // The posse stands round him.
+    const float spots[6][2] = {{150, 430}, {205, 465}, {470, 440}, {525, 470}, {250, 372},
+                               {425, 468}};
+    for (int i = 0; i < 6; ++i) Member(canvas, spots[i][0], spots[i][1], 88.0f, kPosse[i]);
+    SlideCaption(canvas, "SAN VADO", "DON ESTEBAN TAKEN ALIVE", Rgb565(250, 220, 150),
+                 Rgb565(20, 15, 30));
     return canvas;
 }
 
 bool WriteSlideShow(const std::string& path)
 {
     std::vector<uint8_t> bytes;
-    for (int i = 0; i < 3; ++i) {
-        const std::vector<uint8_t> record = SampleBackground::PictureRecord(Slide(i), path);
+    for (uint32_t i = 0; i < SampleCinematics::kSlides; ++i) {
+        const std::vector<uint8_t> record =
+            SampleBackground::PictureRecord(SampleCinematics::SlidePicture(i), path);
         if (record.empty()) return false;
         bytes.insert(bytes.end(), record.begin(), record.end());
     }
@@ -434,6 +673,77 @@ SampleCanvas SampleCinematics::TownPicture(uint32_t index)
     CreditText(canvas, line, 6);
     Dim(canvas, std::min<uint32_t>(100, index * 100 / 12));
     return canvas;
+}
+
+SampleCanvas SampleCinematics::CampWonPicture(int width, int height)
+{
+    // Dry Creek at dusk, the soldiers' camp behind, the posse riding off with the prisoner.
+    const int horizon = height * 45 / 100;
+    SampleCanvas canvas(width, height, 0);
+    Sky(canvas, Rgb565(80, 90, 160), Rgb565(250, 170, 90), horizon);
+    canvas.FillEllipse(width * 3 / 5, horizon - 18, 30, 30, Rgb565(250, 200, 110));
+    canvas.FillRect(20, horizon - 24, 70, 24, Rgb565(150, 75, 55));
+    canvas.FillRect(12, horizon - 8, 86, 8, Rgb565(130, 65, 50));
+    canvas.FillRect(0, horizon, width, height - horizon, Rgb565(190, 150, 100));
+    canvas.Band(static_cast<float>(width / 2), static_cast<float>(horizon), 90.0f,
+                static_cast<float>(height), 6.0f, Rgb565(215, 195, 160));
+    for (int i = 0; i < 3; ++i)
+        Tent(canvas, width - 120 + i * 30, horizon + 22 + (i % 2) * 3, 26, 18,
+             Rgb565(225, 215, 195), Rgb565(180, 170, 150));
+    canvas.FillEllipse(width - 70, horizon + 22, 8, 10, Rgb565(240, 120, 40));
+    static constexpr uint16_t kHorses[3] = {Rgb565(90, 60, 40), Rgb565(110, 80, 55),
+                                            Rgb565(30, 25, 25)};
+    static constexpr int kWho[3] = {0, 4, 2};
+    for (int i = 2; i >= 0; --i)
+        MemberRiding(canvas, 40.0f + static_cast<float>(i) * 50.0f,
+                     static_cast<float>(height - 12 - i * 10), 40.0f, false, i, kHorses[i],
+                     kPosse[kWho[i]]);
+    // The prisoner across Olmedo's saddle.
+    canvas.FillEllipse(78, height - 42, 22, 7, Rgb565(200, 190, 170));
+    return canvas;
+}
+
+SampleCanvas SampleCinematics::TownWonPicture(int width, int height)
+{
+    // San Vado by night: a lantern-lit street, Don Esteban tied on the ground, two of the posse
+    // over him.
+    const int horizon = height * 40 / 100;
+    SampleCanvas canvas(width, height, 0);
+    Sky(canvas, Rgb565(10, 12, 40), Rgb565(50, 45, 90), horizon);
+    for (int s = 0; s < 24; ++s)
+        canvas.FillRect((s * s * 37 + s * 113) % width, (s * s * 53 + s * 29) % (horizon - 8), 1,
+                        1, Rgb565(230, 230, 250));
+    canvas.FillEllipse(width - 50, 10, 20, 20, Rgb565(240, 240, 220));
+    canvas.FillRect(0, horizon, width, height - horizon, Rgb565(70, 58, 52));
+    for (int i = 0; i < 4; ++i) {
+        const int x = i * width / 4 + 6, w = width / 4 - 16, h = 40 + (i % 2) * 14;
+        canvas.FillRect(x, horizon + 14 - h, w, h, (i % 2) != 0 ? Rgb565(110, 90, 75)
+                                                                 : Rgb565(95, 78, 66));
+        canvas.FillRect(x + w / 2 - 6, horizon - 8, 12, 22, Rgb565(45, 30, 22));
+        canvas.FillRect(x + 5, horizon + 14 - h + 12, 8, 8, Rgb565(240, 200, 110));
+    }
+    canvas.FillRect(width / 3, horizon - 10, 3, 60, Rgb565(40, 30, 25));
+    Lantern(canvas, width / 3 + 1, horizon - 10, 7, horizon + 50);
+    canvas.FillRect(width * 3 / 4, horizon - 10, 3, 60, Rgb565(40, 30, 25));
+    Lantern(canvas, width * 3 / 4 + 1, horizon - 10, 7, horizon + 50);
+    canvas.FillEllipse(width / 2 - 50, height - 36, 80, 18, Rgb565(30, 20, 30));
+    canvas.FillEllipse(width / 2 + 26, height - 36, 14, 14, kSkin);
+    for (int turn = 0; turn < 3; ++turn)
+        canvas.FillRect(width / 2 - 38 + turn * 20, height - 36, 3, 18, Rgb565(210, 180, 110));
+    Member(canvas, static_cast<float>(width / 2 - 80), static_cast<float>(height - 8), 56.0f,
+           kPosse[3]);
+    Member(canvas, static_cast<float>(width / 2 + 70), static_cast<float>(height - 6), 56.0f,
+           kPosse[1]);
+    return canvas;
+}
+
+SampleCanvas SampleCinematics::SlidePicture(uint32_t index)
+{
+    switch (index) {
+    case 0: return RidgeSlide();
+    case 1: return CampSlide();
+    default: return TownSlide();
+    }
 }
 
 std::vector<std::pair<std::string, std::function<bool(const std::string&)>>>

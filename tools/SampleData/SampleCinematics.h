@@ -5,7 +5,7 @@
 // lanterns of San Vado come on while the posse rides up its street), the outro (three seconds,
 // the camp's size: the posse rides off into the sunrise over the won ridge), the credits (four
 // seconds, the outro's size: who made the game, faded in and out) and the winners' slide show of
-// three pictures.
+// three full-screen pictures, the posse at each of the three places it won.
 #pragma once
 
 #include "SampleData/SampleCanvas.h"
@@ -26,6 +26,9 @@ public:
     static constexpr const char* kCreditsName = "credits.bik";
     static constexpr const char* kSlideShowName = "winners.pic";
     static constexpr int kSlideDelay = 5;
+    static constexpr uint32_t kSlides = 3;
+    static constexpr int kSlideWidth = 640;
+    static constexpr int kSlideHeight = 480;
     // The intro's and the outro's pictures: their size and count.
     static constexpr int kIntroWidth = 320;
     static constexpr int kIntroHeight = 180;
@@ -69,6 +72,16 @@ public:
     // Picture `index` of the outro: the sun rises while the riders ride off across the won
     // ridge, under a line that says so; faded out to black.
     static SampleCanvas OutroPicture(uint32_t index);
+
+    // Slide `index` of the winners' show: 0 the posse before the won door at Quarry Ridge by
+    // morning, 1 the posse riding off from the camp at Dry Creek with the freed prisoner, 2 the
+    // posse round Don Esteban tied up in San Vado's lantern-lit street; each under the place's
+    // name and what was done there.
+    static SampleCanvas SlidePicture(uint32_t index);
+    // The debriefing pictures of the camp's and the town's wins: the posse riding off from Dry
+    // Creek's camp at dusk with the prisoner; Don Esteban tied up in San Vado's lantern light.
+    static SampleCanvas CampWonPicture(int width, int height);
+    static SampleCanvas TownWonPicture(int width, int height);
 
     // Paths under the data folder's parent and their writers.
     static std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> Files();

@@ -17,11 +17,15 @@ struct SampleMission {
     // Played before the mission starts: the intro before the first, a movie of its own before
     // each of the others.
     const char* cinematic;
+    // Its debriefing picture when won.
+    const char* victory;
 };
 
-std::string MissionSection(int number, const SampleMission& mission)
+// Each section is named by its mission's title: the load page titles a mission's start row with
+// its section's name.
+std::string MissionSection(const SampleMission& mission)
 {
-    std::string text = "[Mission" + std::to_string(number) + "]\r\n";
+    std::string text = std::string("[") + mission.title + "]\r\n";
     text += std::string("level=") + mission.level + "\r\n";
     text += std::string("title=") + mission.title + "\r\n";
     text += std::string("map=") + SampleMenus::kMapName + "\r\n";
@@ -29,7 +33,7 @@ std::string MissionSection(int number, const SampleMission& mission)
     text += "Yposition=" + std::to_string(mission.mapY) + "\r\n";
     if (mission.cinematic != nullptr)
         text += std::string("cinematic=") + mission.cinematic + "\r\n";
-    text += std::string("victory=") + SampleMenuPages::kVictoryName + "\r\n";
+    text += std::string("victory=") + mission.victory + "\r\n";
     text += std::string("defeat=") + SampleMenuPages::kDefeatName + "\r\n";
     return text + "\r\n";
 }
@@ -40,14 +44,14 @@ std::string SampleConfiguration::CampaignText()
 {
     const SampleMission missions[] = {
         {SampleLayout::kLevelName, SampleLayout::kMissionTitle, SampleMenus::kMapX,
-         SampleMenus::kMapY, SampleCinematics::kIntroName},
+         SampleMenus::kMapY, SampleCinematics::kIntroName, SampleMenuPages::kVictoryNames[0]},
         {kCampLevelName, kCampTitle, SampleMenus::kMapX + 120, SampleMenus::kMapY + 40,
-         SampleCinematics::kCampName},
+         SampleCinematics::kCampName, SampleMenuPages::kVictoryNames[1]},
         {kTownLevelName, kTownTitle, SampleMenus::kMapX + 60, SampleMenus::kMapY + 110,
-         SampleCinematics::kTownName},
+         SampleCinematics::kTownName, SampleMenuPages::kVictoryNames[2]},
     };
     std::string text = "; The sample campaign: three missions on our own levels.\r\n";
-    for (int i = 0; i < 3; ++i) text += MissionSection(i + 1, missions[i]);
+    for (const SampleMission& mission : missions) text += MissionSection(mission);
     text += "[Final]\r\n";
     text += std::string("title=") + kFinalTitle + "\r\n";
     text += std::string("outro=") + SampleCinematics::kOutroName + "\r\n";

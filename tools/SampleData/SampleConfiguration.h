@@ -26,8 +26,9 @@ public:
     // The campaign's closing title: the movies page's row of the outro.
     static constexpr const char* kFinalTitle = "The Ride Home";
 
-    // The campaign file's text: CR LF lines, three mission sections (each with its movie, the
-    // intro before the first) and "Final" with its title, the outro and the winners' slide show.
+    // The campaign file's text: CR LF lines, three mission sections, each named by its mission's
+    // title (each with its movie, the intro before the first, and its won debriefing picture),
+    // and "Final" with its title, the outro and the winners' slide show.
     static std::string CampaignText();
     // The 31 key codes of predefined set 0 or 1.
     static std::array<uint16_t, 31> KeyCodes(int set);

@@ -213,7 +213,8 @@ std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> Sam
     return {
         {kFont,
          [](const std::string& path) {
-             return SampleFont::Write(path, "dialog", Rgb565(245, 235, 210), 2);
+             // The rows above and below keep a wrapped line's capitals apart.
+             return SampleFont::Write(path, "dialog", Rgb565(245, 235, 210), 2, 2, 4);
          }},
         {kVoice,
          [](const std::string& path) {

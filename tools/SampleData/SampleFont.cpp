@@ -32,15 +32,15 @@ bool ReadSheet(const SampleCanvas& canvas, VCPictureSixteen& sheet, const std::s
 
 bool SampleFont::Build(VCFont& font, const std::string& scratchPath)
 {
-    return Build(font, kName, kInk, kScale, scratchPath, kLeading);
+    return Build(font, kName, kInk, kScale, scratchPath, kLeading, kBelow);
 }
 
 bool SampleFont::Build(VCFont& font, const std::string& name, uint16_t ink, int scale,
-                       const std::string& scratchPath, int leading)
+                       const std::string& scratchPath, int leading, int below)
 {
     const int kStrip = PixelFont::kGlyphWidth * scale;
     constexpr int kCount = kLast - kFirst + 1;
-    SampleCanvas colour(kStrip * kCount, PixelFont::kGlyphHeight * scale + leading, ink);
+    SampleCanvas colour(kStrip * kCount, PixelFont::kGlyphHeight * scale + leading + below, ink);
     SampleCanvas coverage(colour.Width(), colour.Height(), 0);
     font.SetName(name);
     font.SetLetterSpacing(0);
@@ -64,14 +64,14 @@ bool SampleFont::Build(VCFont& font, const std::string& name, uint16_t ink, int 
 
 bool SampleFont::Write(const std::string& path)
 {
-    return Write(path, kName, kInk, kScale, kLeading);
+    return Write(path, kName, kInk, kScale, kLeading, kBelow);
 }
 
 bool SampleFont::Write(const std::string& path, const std::string& name, uint16_t ink, int scale,
-                       int leading)
+                       int leading, int below)
 {
     VCFont font;
-    if (!Build(font, name, ink, scale, path + ".sheet", leading)) return false;
+    if (!Build(font, name, ink, scale, path + ".sheet", leading, below)) return false;
     VCFile file;
     if (file.Open(path, VCFile::ModeWrite) != VCFileNoError) return false;
     const bool ok = font.WriteTo(file);

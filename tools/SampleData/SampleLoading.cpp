@@ -81,6 +81,7 @@ std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> Sam
                  return SampleFont::Write(path, "tips", Rgb565(230, 220, 180), 1, 0);
              }},
             {"data/interface/fonts/entries_0.fnt", [](const std::string& path) {
-                 return SampleFont::Write(path, "entries_0", Rgb565(160, 150, 130), 2, 2);
+                 // The height of entries_1, whose disabled look it is.
+                 return SampleFont::Write(path, "entries_0", Rgb565(160, 150, 130), 2, 2, 4);
              }}};
 }

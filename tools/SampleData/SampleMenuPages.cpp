@@ -1,6 +1,7 @@
 #include "SampleData/SampleMenuPages.h"
 
 #include "SampleData/SampleBackground.h"
+#include "SampleData/SampleCinematics.h"
 #include "SampleData/SampleMenus.h"
 
 #include "SpriteBuilder/SpritePictureEncoder.h"
@@ -127,29 +128,39 @@ bool SampleMenuPages::AddPictures(ResourceFileWriter& writer)
            writer.AddPictures(kSliderElement, SliderElement());
 }
 
-SampleCanvas SampleMenuPages::Debriefing(bool victory)
+SampleCanvas SampleMenuPages::Debriefing(Picture picture)
 {
+    constexpr int kWidth = 320, kHeight = 150;
+    if (picture == kCampWon || picture == kTownWon) {
+        SampleCanvas c = picture == kCampWon ? SampleCinematics::CampWonPicture(kWidth, kHeight)
+                                             : SampleCinematics::TownWonPicture(kWidth, kHeight);
+        c.FrameRect(0, 0, kWidth, kHeight, kDark);
+        return c;
+    }
+    const bool victory = picture == kRidgeWon;
     SampleCanvas c(320, 150, victory ? Rgb565(240, 170, 90) : Rgb565(40, 30, 50));
     c.FillEllipse(110, victory ? 30 : 90, 100, 100,
                   victory ? Rgb565(250, 230, 140) : Rgb565(120, 110, 120));
     c.FillEllipse(-60, 90, 260, 120, victory ? Rgb565(90, 110, 60) : Rgb565(20, 20, 25));
     c.FillEllipse(140, 100, 260, 110, victory ? Rgb565(70, 90, 50) : Rgb565(15, 15, 20));
-    c.FrameRect(0, 0, 320, 150, kDark);
+    c.FrameRect(0, 0, kWidth, kHeight, kDark);
     return c;
 }
 
-bool SampleMenuPages::WriteDebriefing(bool victory, const std::string& path)
+bool SampleMenuPages::WriteDebriefing(Picture picture, const std::string& path)
 {
-    return SampleBackground::SavePicture(Debriefing(victory), path);
+    return SampleBackground::SavePicture(Debriefing(picture), path);
 }
 
 std::vector<std::pair<std::string, std::function<bool(const std::string&)>>>
 SampleMenuPages::Files()
 {
     std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> files;
-    for (bool victory : {true, false})
-        files.emplace_back(
-            std::string(kDebriefingFolder) + (victory ? kVictoryName : kDefeatName) + ".sxt",
-            [victory](const std::string& path) { return WriteDebriefing(victory, path); });
+    for (Picture picture : {kRidgeWon, kCampWon, kTownWon, kLost})
+        files.emplace_back(std::string(kDebriefingFolder) +
+                               (picture == kLost ? kDefeatName : kVictoryNames[picture]) + ".sxt",
+                           [picture](const std::string& path) {
+                               return WriteDebriefing(picture, path);
+                           });
     return files;
 }

@@ -30,9 +30,11 @@ public:
     static constexpr uint16_t kFieldHeight = 28;
     static constexpr uint16_t kElementWidth = 38;
     static constexpr uint16_t kElementHeight = 18;
-    // The campaign's names for the sample mission's debriefing pictures, and where they lie.
-    static constexpr const char* kVictoryName = "victory";
+    // The campaign's names for the missions' debriefing pictures, and where they lie: a won
+    // picture each mission, one lost picture for all.
+    static constexpr const char* kVictoryNames[3] = {"victory", "victory_camp", "victory_town"};
     static constexpr const char* kDefeatName = "gameover1";
+    enum Picture : int { kRidgeWon = 0, kCampWon = 1, kTownWon = 2, kLost = 3 };
     static constexpr const char* kDebriefingFolder = "data/interface/debriefing/";
 
     static bool AddPictures(ResourceFileWriter& writer);
@@ -41,9 +43,10 @@ public:
     // buttons (SampleMenus::kBoard) and a darker panel behind the lists and rows.
     static const std::vector<uint32_t>& BackgroundIds();
     static ResourcePicture PageBackground(uint32_t id);
-    // A debriefing picture: a sunrise for the victory, a dark ridge for the defeat.
-    static SampleCanvas Debriefing(bool victory);
-    static bool WriteDebriefing(bool victory, const std::string& path);
+    // A debriefing picture: a sunrise over the won ridge, the posse leaving Dry Creek's camp,
+    // Don Esteban tied up in San Vado, and a dark ridge for any defeat.
+    static SampleCanvas Debriefing(Picture picture);
+    static bool WriteDebriefing(Picture picture, const std::string& path);
     // The debriefing pictures' paths under the data folder's parent and their writers.
     static std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> Files();
 };

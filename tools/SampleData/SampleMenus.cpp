@@ -25,15 +25,15 @@ const std::vector<SampleMenus::Font>& SampleMenus::Fonts()
 {
     // Button states: disabled grey, normal parchment, hover amber, pressed red.
     static const std::vector<Font> fonts = {
-        {"data/interface/fonts/buttons_0.fnt", Rgb565(120, 120, 120), 2, 2},
-        {"data/interface/fonts/buttons_1.fnt", Rgb565(235, 225, 200), 2, 2},
-        {"data/interface/fonts/buttons_2.fnt", Rgb565(250, 200, 70), 2, 2},
-        {"data/interface/fonts/buttons_3.fnt", Rgb565(220, 80, 50), 2, 2},
-        {"data/interface/fonts/entries_1.fnt", Rgb565(240, 235, 220), 2, 2},
-        {"data/interface/fonts/list_0.fnt", Rgb565(245, 240, 225), 2, 6},
-        {"data/interface/fonts/list_1.fnt", Rgb565(250, 200, 70), 2, 6},
-        {"data/interface/fonts/list_2.fnt", Rgb565(140, 150, 140), 2, 6},
-        {"data/interface/fonts/title.fnt", Rgb565(250, 215, 120), 3, 0},
+        {"data/interface/fonts/buttons_0.fnt", Rgb565(120, 120, 120), 2, 6, 0},
+        {"data/interface/fonts/buttons_1.fnt", Rgb565(235, 225, 200), 2, 6, 0},
+        {"data/interface/fonts/buttons_2.fnt", Rgb565(250, 200, 70), 2, 6, 0},
+        {"data/interface/fonts/buttons_3.fnt", Rgb565(220, 80, 50), 2, 6, 0},
+        {"data/interface/fonts/entries_1.fnt", Rgb565(240, 235, 220), 2, 2, 4},
+        {"data/interface/fonts/list_0.fnt", Rgb565(245, 240, 225), 2, 5, 5},
+        {"data/interface/fonts/list_1.fnt", Rgb565(250, 200, 70), 2, 5, 5},
+        {"data/interface/fonts/list_2.fnt", Rgb565(140, 150, 140), 2, 5, 5},
+        {"data/interface/fonts/title.fnt", Rgb565(250, 215, 120), 3, 0, 0},
     };
     return fonts;
 }
@@ -123,7 +123,7 @@ bool SampleMenus::WriteFont(const Font& font, const std::string& path)
 {
     std::string name = path.substr(path.find_last_of('/') + 1);
     name = name.substr(0, name.find('.'));
-    return SampleFont::Write(path, name, font.ink, font.scale, font.leading);
+    return SampleFont::Write(path, name, font.ink, font.scale, font.leading, font.below);
 }
 
 bool SampleMenus::WriteMap(const std::string& path)

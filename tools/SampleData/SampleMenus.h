@@ -40,9 +40,12 @@ public:
         const char* file; // lower-case path relative to the working folder
         uint16_t ink;
         int scale;
-        // Blank rows above the glyphs: the buttons' labels keep clear of the edge above them,
-        // and the lines of a list, drawn 4 rows closer than the line height, keep apart.
+        // Blank rows above the glyphs: the buttons' labels keep clear of the frame above them
+        // (the mission menu's first button box starts a row above its panel).
         int leading;
+        // Blank rows below them. A wrapped text steps down by the line height (the rider box's
+        // lines), the objectives by 4 rows less: the rows above and below keep the lines apart.
+        int below;
     };
     static const std::vector<Font>& Fonts();
 

@@ -4,6 +4,7 @@
 // voice plays on SDL's disk audio driver and whose end releases the script's step. A second
 // press of a key is told from a new one by the game's clock.
 #include "AI/MWSequence.h"
+#include "BootMenuAssets/PixelFont.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorHuman.h"
@@ -16,6 +17,7 @@
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleLayout.h"
+#include "SampleData/SampleMenus.h"
 #include "SampleData/SampleTownLevel.h"
 #include "SampleData/SampleTownScript.h"
 #include "ScriptAPI/ScriptActorTable.h"
@@ -36,6 +38,7 @@
 #include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
 #include "support/UI/ObjectivePanelScreen.h"
+#include "support/UI/TextLineRows.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -313,7 +316,8 @@ TEST_F(SampleMissionMapTest, TheMissionMenuListsEachMissionsObjectives)
     const int width = draw.GetScreenWidth();
     const int height = draw.GetScreenHeight();
     // The panel's right edge: 17 pixels left of the menu's own panel.
-    const float panelRight = MWMenuPage::Place(463, 265, 624, 480).min.x - 17.0f;
+    const VCGeoBoundingBox2D menuPanel = MWMenuPage::Place(463, 265, 624, 480);
+    const float panelRight = menuPanel.min.x - 17.0f;
     menu->input = input.get();
     const auto menuScreen = [&] { return objectivepanel::MenuScreen(*menu, draw); };
     for (const MissionBriefing& c : kBriefings) {
@@ -369,6 +373,21 @@ TEST_F(SampleMissionMapTest, TheMissionMenuListsEachMissionsObjectives)
         EXPECT_EQ(doneTexts.minY, texts.minY);
         EXPECT_EQ(doneTexts.maxX, texts.maxX);
         EXPECT_EQ(doneTexts.maxY, texts.maxY);
+        // The lines stand apart, a wrapped objective's too ("... Don Esteban / must not die."):
+        // rows of background between them, two of the font's pixels high at least.
+        const SampleMenus::Font& list = SampleMenus::Fonts()[5];
+        const auto runs = textlines::InkRuns(shown, width, texts.minX, texts.minY, texts.maxX + 1,
+                                             texts.maxY + 1, list.ink);
+        EXPECT_GE(runs.size(), expected.size());
+        textlines::ExpectApart(runs, 0, PixelFont::kGlyphHeight * list.scale, 2 * list.scale);
+        // The first button's label keeps clear of the frame above it.
+        const SampleMenus::Font& button = SampleMenus::Fonts()[1];
+        const auto labels =
+            textlines::InkRuns(shown, width, static_cast<int>(menuPanel.min.x),
+                               static_cast<int>(menuPanel.min.y), static_cast<int>(menuPanel.max.x),
+                               static_cast<int>(menuPanel.max.y), button.ink);
+        ASSERT_FALSE(labels.empty());
+        EXPECT_GE(labels.front().top - static_cast<int>(menuPanel.min.y) - 1, 2 * button.scale);
         QuitRequested = false;
     }
 }

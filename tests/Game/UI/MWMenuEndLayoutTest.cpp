@@ -4,7 +4,10 @@
 // is found as the pixels that change when only that element changes between two screens.
 #include "UI/MWMenu.h"
 
+#include "BootMenuAssets/PixelFont.h"
 #include "Common/MWRunningMission.h"
+#include "SampleData/SampleDialogue.h"
+#include "SampleData/SampleFont.h"
 #include "Sound/MWSound.h"
 #include "UI/MWDialogue.h"
 #include "UI/MWMenuPage.h"
@@ -12,6 +15,7 @@
 #include "VCLIBNG/Text/VCFontRenderer.h"
 #include "World/MWEngine.h"
 #include "support/UI/MenuPagesFixture.h"
+#include "support/UI/TextLineRows.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -163,6 +167,26 @@ TEST_F(EndLayoutTest, TheClosingTextStaysInItsBox)
         EXPECT_NEAR(box.CentreX(), width / 2.0f, 8.0f);
     }
     (void)dialogue;
+}
+
+// The camp's victory on the smallest screen: its closing text wraps, and the title's line and
+// the text's lines stand apart, rows of background between them two of the font's pixels high
+// at least.
+TEST_F(EndLayoutTest, TheTitleAndTheWrappedClosingLinesStandApart)
+{
+    draw.ResizeBackBuffer(640, 480);
+    width = draw.GetScreenWidth();
+    height = draw.GetScreenHeight();
+    MWDialogue& dialogue = *MWDialogue::Instance();
+    dialogue.inGameTextResource = SampleDialogue::kCampClosingTexts;
+    dialogue.inGameTextIds = {0, 1, 2, 3};
+    const std::vector<uint16_t> screen = Screen(1);
+    draw.ResizeBackBuffer(1024, 768);
+    // Under the picture: the title, then the closing text's lines.
+    const auto runs = textlines::InkRuns(screen, width, 0, 175, width, 370, 0xFFFF);
+    EXPECT_GE(runs.size(), 3u) << "the title and two lines of text";
+    textlines::ExpectApart(runs, 0, PixelFont::kGlyphHeight * SampleFont::kScale,
+                           2 * SampleFont::kScale);
 }
 
 TEST_F(EndLayoutTest, TheTimeLineShowsTheMinutesAtTheTopRight)

@@ -4,6 +4,7 @@
 // Escape on them and on the pages they open, and that every page ends when the window is closed.
 #include "UI/MWMenu.h"
 
+#include "BootMenuAssets/PixelFont.h"
 #include "Common/GameSettings.h"
 #include "Platform/RwFile.h"
 #include "Posse/GameInput.h"
@@ -29,6 +30,7 @@
 #include "support/SdlEvents.h"
 #include "support/UI/MenuPagesFixture.h"
 #include "support/UI/MenuScript.h"
+#include "support/UI/TextLineRows.h"
 
 #include "Platform/Shell.h"
 
@@ -139,6 +141,24 @@ TEST_F(MenuPagesTest, AnotherProfileRedrawsTheStatistics)
     EXPECT_NE(sums[0], sums[1]);
     EXPECT_EQ(sums[0], sums[2]);
     EXPECT_TRUE(script->unscripted.empty());
+}
+
+// The rider box's four lines stand apart on the screen: rows of background between each line's
+// capitals and the next's, at least two of the font's pixels, its stroke's width, high.
+TEST_F(MenuPagesTest, TheRiderBoxLinesStandApart)
+{
+    profile->name = u"Eli Brannock";
+    const VCGeoBoundingBox2D box = MWMenuPage::Place(60, 175, 400, 400);
+    std::vector<uint16_t> screen;
+    script->Keys("main", {}, 3, [&] { screen = textlines::Screen(draw); });
+    script->Close("main", 4);
+    EXPECT_FALSE(menu->RunMainMenu());
+    const SampleMenus::Font& entries = SampleMenus::Fonts()[4];
+    ASSERT_NE(std::string(entries.file).find("entries_1"), std::string::npos);
+    const auto runs = textlines::InkRuns(
+        screen, draw.GetScreenWidth(), static_cast<int>(box.min.x), static_cast<int>(box.min.y),
+        static_cast<int>(box.max.x), static_cast<int>(box.max.y), entries.ink);
+    textlines::ExpectApart(runs, 4, PixelFont::kGlyphHeight * entries.scale, 2 * entries.scale);
 }
 
 // A profile chosen in the profiles page with another screen size: the back buffer takes the

@@ -49,11 +49,14 @@
 #include "Posse/MWBrannock.h"
 #include "Posse/MWParson.h"
 #include "Profile/MWCampaign.h"
+#include "Profile/MWPlayerProfile.h"
 #include "ResourceBuilder/HudPictureGroups.h"
 #include "ResourceBuilder/UiPictureGroups.h"
 #include "ScriptAPI/ScriptStringTable.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
+#include "UI/MWDialogue.h"
+#include "UI/MWSaveListRows.h"
 #include "UI/MWWidgetMenuTextButton.h"
 #include "VCLIBNG/Cursor/VCMouseCursor.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
@@ -75,6 +78,7 @@
 #include "support/SampleSuiteFolder.h"
 #include "support/Sound/MemoryMovie.h"
 #include "support/Sound/SoundStage.h"
+#include "support/UI/TextLineRows.h"
 #include "support/UI/WidgetInput.h"
 
 #include <gtest/gtest.h>
@@ -207,11 +211,16 @@ TEST_F(SampleDataTest, CampaignHasThreeMissionsTheIntroTheOutroAndTheWinnersSlid
     EXPECT_EQ(campaign.missions[2].cinematic, SampleCinematics::kTownName);
     EXPECT_EQ(campaign.missions[1].title, SampleConfiguration::kCampTitle);
     EXPECT_EQ(campaign.missions[2].title, SampleConfiguration::kTownTitle);
-    for (const MWCampaignLevel& mission : campaign.missions) {
+    for (size_t i = 0; i < campaign.missions.size(); ++i) {
+        const MWCampaignLevel& mission = campaign.missions[i];
         SCOPED_TRACE(mission.sectionName);
         EXPECT_EQ(mission.mapPicture, SampleMenus::kMapName);
-        EXPECT_EQ(mission.victoryFile, campaign.missions[0].victoryFile);
+        // Each win its own debriefing picture, one for every defeat.
+        EXPECT_EQ(mission.victoryFile, std::string("Data\\Interface\\Debriefing\\") +
+                                           SampleMenuPages::kVictoryNames[i] + ".sxt");
         EXPECT_EQ(mission.defeatFile, campaign.missions[0].defeatFile);
+        // The load page titles a mission's start row with its section's name.
+        EXPECT_EQ(mission.sectionName, mission.title);
     }
     EXPECT_EQ(campaign.title, SampleConfiguration::kFinalTitle);
     EXPECT_EQ(campaign.outro, SampleCinematics::kOutroName);
@@ -377,6 +386,85 @@ TEST_F(SampleDataTest, IntroAndSlideShowReadBack)
     EXPECT_EQ(pictures, 3);
 }
 
+// The winners' slides are painted scenes, each its own: many colours, none of them covering most
+// of the picture, and the file holds the painted pictures.
+TEST_F(SampleDataTest, WinnersSlidesArePaintedScenesEachItsOwn)
+{
+    using C = SampleCinematics;
+    VCFile file;
+    ASSERT_EQ(file.Open(std::string("Data\\Interface\\") + C::kSlideShowName, VCFile::ModeRead),
+              VCFileNoError);
+    std::vector<std::vector<uint16_t>> slides;
+    while (file.Tell() < file.GetSize()) {
+        VCPictureSixteen picture;
+        ASSERT_TRUE(picture.ReadFrom(file));
+        ASSERT_EQ(picture.GetWidth(), C::kSlideWidth);
+        ASSERT_EQ(picture.GetHeight(), C::kSlideHeight);
+        const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
+        slides.emplace_back(pixels, pixels + C::kSlideWidth * C::kSlideHeight);
+    }
+    ASSERT_EQ(slides.size(), size_t{C::kSlides});
+    for (size_t i = 0; i < slides.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(slides[i], C::SlidePicture(static_cast<uint32_t>(i)).Pixels());
+        std::map<uint16_t, size_t> colours;
+        for (uint16_t p : slides[i]) ++colours[p];
+        size_t largest = 0;
+        for (const auto& [colour, count] : colours) largest = std::max(largest, count);
+        EXPECT_GE(colours.size(), 40u);
+        EXPECT_LT(largest * 100 / slides[i].size(), 50u);
+        // Each scene differs from the others over most of the picture.
+        for (size_t j = 0; j < i; ++j) {
+            size_t same = 0;
+            for (size_t k = 0; k < slides[i].size(); ++k) same += slides[i][k] == slides[j][k];
+            EXPECT_LT(same * 100 / slides[i].size(), 30u) << "slide " << j;
+        }
+    }
+}
+
+// Each mission's win shows its own debriefing picture; the defeat's is another one.
+TEST_F(SampleDataTest, EachWinHasItsOwnDebriefingPicture)
+{
+    MWCampaign campaign;
+    ASSERT_TRUE(campaign.Load("Data\\Configuration\\Ridge.cpg"));
+    std::vector<std::string> files;
+    for (const MWCampaignLevel& mission : campaign.missions) files.push_back(mission.victoryFile);
+    files.push_back(campaign.missions[0].defeatFile);
+    std::vector<std::vector<uint16_t>> pictures;
+    for (const std::string& name : files) {
+        SCOPED_TRACE(name);
+        VCPictureSixteen picture;
+        ASSERT_TRUE(picture.Load(name));
+        const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
+        pictures.emplace_back(pixels, pixels + picture.GetWidth() * picture.GetHeight());
+    }
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (size_t j = 0; j < i; ++j) {
+            SCOPED_TRACE(files[i] + " against " + files[j]);
+            ASSERT_EQ(pictures[i].size(), pictures[j].size());
+            size_t same = 0;
+            for (size_t k = 0; k < pictures[i].size(); ++k) same += pictures[i][k] == pictures[j][k];
+            EXPECT_LT(same * 100 / pictures[i].size(), 50u);
+        }
+}
+
+// Open a ride's mission starts read as the missions' titles: each start row is titled with its
+// campaign section's name.
+TEST_F(SampleDataTest, OpenARideListsTheMissionStartsByTheirTitles)
+{
+    MWCampaign campaign;
+    ASSERT_TRUE(campaign.Load("Data\\Configuration\\Ridge.cpg"));
+    MWPlayerProfile profile;
+    profile.highestMission = 2;
+    const auto rows = MWSaveListRows::ForLoading(profile);
+    std::vector<std::u16string> starts;
+    for (const auto& row : rows)
+        if (row.flags == 0) starts.push_back(row.text);
+    const std::vector<std::u16string> titles = {u"Quarry Ridge", u"Camp at Dry Creek",
+                                                u"Lanterns of San Vado"};
+    EXPECT_EQ(starts, titles);
+}
+
 // The special weapons are there, the fallback weapon comes first, every profile's weapon is in
 // the weapon catalogue, and nothing warns.
 TEST_F(SampleDataTest, CataloguesReadBackWithEveryWeaponTheProfilesName)
@@ -540,7 +628,8 @@ TEST_F(SampleDataTest, FontReadsBackWithEveryPrintableCharacter)
     EXPECT_EQ(font.GetName(), SampleFont::kName);
     EXPECT_EQ(font.GetGlyphs().size(), size_t(SampleFont::kLast - SampleFont::kFirst + 1));
     EXPECT_EQ(font.GetAlphaSheet().GetHeight(),
-              PixelFont::kGlyphHeight * SampleFont::kScale + SampleFont::kLeading);
+              PixelFont::kGlyphHeight * SampleFont::kScale + SampleFont::kLeading +
+                  SampleFont::kBelow);
     // The coverage of 'A' is the pixel font's, block by block, below the leading's rows.
     const VCFontGlyph* glyph = font.FindGlyph(u'A');
     ASSERT_NE(glyph, nullptr);
@@ -681,7 +770,7 @@ TEST_F(SampleDataTest, MenuFontsPicturesTextsAndMapReadBack)
         const std::string name = fs::path(font.file).stem().string();
         EXPECT_EQ(loaded.GetName(), name);
         EXPECT_EQ(loaded.GetAlphaSheet().GetHeight(),
-                  PixelFont::kGlyphHeight * font.scale + font.leading);
+                  PixelFont::kGlyphHeight * font.scale + font.leading + font.below);
         EXPECT_NE(loaded.FindGlyph(u'W'), nullptr);
     }
     VCResourceManager resources;
@@ -777,6 +866,40 @@ TEST_F(SampleDataTest, MenuButtonLabelsLieInsideTheirBoxes)
         EXPECT_EQ(button.visualState, (MWWidgetMenuTextButton<VCUIRendererText>::kHover));
     }
     draw.DeleteSurface(surface);
+}
+
+// The dialogue window's lines stand apart: the ridge's first briefing line, drawn as the window
+// draws it (its text box 90 pixels in from the panel's left edge and 18 from its right, each line
+// a font height below the last), wraps, and rows of background, two of the font's pixels high at
+// least, lie between its lines.
+TEST_F(SampleDataTest, TheDialoguesWrappedLinesStandApart)
+{
+    VCDrawManager draw;
+    ASSERT_TRUE(draw.Initialize(1024, 768, 1));
+    VCFont font;
+    ASSERT_TRUE(font.Load(SampleDialogue::kFont));
+    VCFontRenderer renderer(&font, 0);
+    VCResourceManager resources;
+    ASSERT_TRUE(resources.LoadResourceFile("Data\\Interface\\Texts.res"));
+    std::u16string line;
+    ASSERT_TRUE(resources.GetText(SampleDialogue::kLineTexts, 0, line));
+    const int width = MWDialogue::kPanelWidth;
+    const int height = MWDialogue::kPanelHeight;
+    const VCSurfaceId surface = draw.CreateSurface(width, height, 0);
+    draw.Fill(surface, nullptr, 0, 0);
+    const uint16_t lines = renderer.DrawTextInBox(
+        line, surface, VCGeoBoundingBox2D(90, 5, width - 18, height - 10), 0, 0);
+    EXPECT_GE(lines, 2) << "the line wraps";
+    VCPictureTarga picture;
+    ASSERT_TRUE(picture.GrabSurface(draw, surface));
+    const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
+    const int pitch = static_cast<int>(picture.GetPitch() / 2);
+    // Ink wherever the black surface took a colour.
+    std::vector<uint16_t> inked(static_cast<size_t>(pitch) * height);
+    for (size_t i = 0; i < inked.size(); ++i) inked[i] = pixels[i] != 0 ? 1 : 0;
+    draw.DeleteSurface(surface);
+    const auto runs = textlines::InkRuns(inked, pitch, 0, 0, width, height, 1);
+    textlines::ExpectApart(runs, lines, PixelFont::kGlyphHeight * 2, 2 * 2);
 }
 
 // The graphics page's radio buttons, toggles and labels take the size of the option picture and
