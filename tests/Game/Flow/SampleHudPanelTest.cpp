@@ -14,7 +14,7 @@
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
-#include "support/SampleDataCopy.h"
+#include "support/Flow/SampleMissionFixture.h"
 #include "support/SdlEvents.h"
 
 #include <gtest/gtest.h>
@@ -88,16 +88,11 @@ const std::vector<Step>& Walk()
     return steps;
 }
 
-class SampleHudPanelTest : public MissionRunFixture {
+class SampleHudPanelTest : public SampleMissionFixture {
 protected:
     void SetUp() override
     {
-        EnterScratchFolder("samplehudpanel_");
-        std::string failed;
-        ASSERT_TRUE(sampledata::WriteForTest(".", failed)) << failed;
-        GameSettings::Current().hideCursor = 1;
-        MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
-        StartRunLoopServices();
+        ASSERT_NO_FATAL_FAILURE(StartSampleServices("samplehudpanel_"));
         ASSERT_TRUE(resources->LoadResourceFile("Data\\Interface\\default.res"));
         ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
     }

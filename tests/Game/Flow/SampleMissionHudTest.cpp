@@ -18,7 +18,7 @@
 #include "VCLIBNG/UI/VCWidget.h"
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
-#include "support/SampleDataCopy.h"
+#include "support/Flow/SampleMissionFixture.h"
 #include "support/SdlEvents.h"
 
 #include <gtest/gtest.h>
@@ -41,16 +41,11 @@ using namespace missionrun;
 // Frames between two clicks: far enough apart that the second is no double click.
 constexpr uint32_t kClickGap = 25;
 
-class SampleMissionHudTest : public MissionRunFixture {
+class SampleMissionHudTest : public SampleMissionFixture {
 protected:
     void SetUp() override
     {
-        EnterScratchFolder("samplehud_");
-        std::string failed;
-        ASSERT_TRUE(sampledata::WriteForTest(".", failed)) << failed;
-        GameSettings::Current().hideCursor = 1;
-        MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
-        StartRunLoopServices();
+        ASSERT_NO_FATAL_FAILURE(StartSampleServices("samplehud_"));
         // The launcher's interface pictures, the head-up display's among them.
         ASSERT_TRUE(resources->LoadResourceFile("Data\\Interface\\default.res"));
         ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);

@@ -33,8 +33,8 @@
 #include "VCLIBNG/UI/VCUIKeyboard.h"
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
+#include "support/Flow/SampleMissionFixture.h"
 #include "support/ReportCollector.h"
-#include "support/SampleDataCopy.h"
 #include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
 #include "support/UI/ObjectivePanelScreen.h"
@@ -65,16 +65,11 @@ SDL_Scancode ScancodeOf(uint16_t key)
     return SDL_SCANCODE_UNKNOWN;
 }
 
-class SampleMissionMapTest : public MissionRunFixture {
+class SampleMissionMapTest : public SampleMissionFixture {
 protected:
     void SetUp() override
     {
-        EnterScratchFolder("samplemap_");
-        std::string failed;
-        ASSERT_TRUE(sampledata::WriteForTest(".", failed)) << failed;
-        GameSettings::Current().hideCursor = 1;
-        MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
-        StartRunLoopServices();
+        ASSERT_NO_FATAL_FAILURE(StartSampleServices("samplemap_"));
         // The pictures, texts and voice names, as the launcher loads them.
         ASSERT_TRUE(resources->LoadResourceFile("data/interface/default.res"));
         ASSERT_TRUE(resources->LoadResourceFile("data/interface/texts.res"));

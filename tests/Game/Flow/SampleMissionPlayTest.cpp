@@ -26,7 +26,7 @@
 #include "World/MWSaveGameRows.h"
 #include "support/Flow/FinalStateSupport.h"
 #include "support/Flow/MissionRunFixture.h"
-#include "support/SampleDataCopy.h"
+#include "support/Flow/SampleMissionFixture.h"
 #include "support/SdlEvents.h"
 
 #include <gtest/gtest.h>
@@ -153,16 +153,11 @@ void ReadLoadingScreen(const MWLoadingScreen& screen)
     gLoadingShots.push_back(shot);
 }
 
-class SampleMissionPlayTest : public MissionRunFixture {
+class SampleMissionPlayTest : public SampleMissionFixture {
 protected:
     void SetUp() override
     {
-        EnterScratchFolder("sampleplay_");
-        std::string failed;
-        ASSERT_TRUE(sampledata::WriteForTest(".", failed)) << failed;
-        GameSettings::Current().hideCursor = 1;
-        MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
-        StartRunLoopServices();
+        ASSERT_NO_FATAL_FAILURE(StartSampleServices("sampleplay_"));
         SetGameClock(&kFreezableClock);
         gFrozen = false;
         MWSaveGameRows::gDateSource = FixedDate;

@@ -23,8 +23,8 @@
 #include "VCLIBNG/Resource/VCResourceManager.h"
 #include "World/MWEngine.h"
 #include "support/Flow/MissionRunFixture.h"
+#include "support/Flow/SampleMissionFixture.h"
 #include "support/GLTestFixture.h"
-#include "support/SampleDataCopy.h"
 #include "support/ScratchFolder.h"
 #include "support/SdlEvents.h"
 
@@ -38,17 +38,11 @@ namespace {
 
 using namespace missionrun;
 
-class SampleMissionRunTest : public MissionRunFixture {
+class SampleMissionRunTest : public SampleMissionFixture {
 protected:
     void SetUp() override
     {
-        EnterScratchFolder("samplerun_");
-        std::string failed;
-        ASSERT_TRUE(sampledata::WriteForTest(".", failed)) << failed;
-        // No cursor over the picture the test reads.
-        GameSettings::Current().hideCursor = 1;
-        MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
-        StartRunLoopServices();
+        ASSERT_NO_FATAL_FAILURE(StartSampleServices("samplerun_"));
         // The pointer starts at the screen's centre, away from the edges that scroll.
         ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
     }
