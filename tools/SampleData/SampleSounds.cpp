@@ -188,6 +188,7 @@ std::vector<SoundBuilder::FxGroup> FxGroups()
     std::vector<std::string> steps;
     for (uint16_t m = 0; m < SampleSounds::kMaterials; ++m) steps.push_back(StepName(m));
     using S = SampleSounds;
+    // The game adds ".wav" only to a name longer than four letters: the glow's is "chime".
     return {FxGroup{1, S::kShotFx, 0, {"gunshot"}},
             FxGroup{2, S::kClickFx, 0, {"click"}},
             FxGroup{2, S::kRifleFx, 0, {"rifle"}},

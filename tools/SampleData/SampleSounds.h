@@ -1,11 +1,12 @@
 // The sample campaign's sounds, all made by code: a crackling hearth under the chimney and the
 // pond's lapping (placed sources), the clock's ticking, the shots of a rifle, a pistol and a
-// shotgun, the dynamite's blast, a flask breaking, a chime, a splash, steps on every ground material, a door opening, closing, rattling locked and a lock
-// being picked, a track for each music pool, the menu's clicks, and the voices of the six posse
-// members, the soldiers and the townsfolk (expression tables over the expressions resource
-// file's names). A mission's level asks for them through one call; the people's sprites carry
-// the shots and steps on the frames that make them, the thrown items' the blast, the breaking
-// glass, the glow's chime and the splash on the first frame of theirs.
+// shotgun, the dynamite's blast, a flask breaking, a chime, a splash, steps on every ground
+// material, a door opening, closing, rattling locked and a lock being picked, a track for each
+// music pool, the menu's clicks, and the voices of the six posse members, the soldiers and the
+// townsfolk (expression tables over the expressions resource file's names). A mission's level
+// asks for them through one call; the people's sprites carry the shots and steps on the frames
+// that make them, the thrown items' the blast, the breaking glass, the glow's chime and the
+// splash on the first frame of theirs.
 #pragma once
 
 #include "LevelWriter/HunkFile.h"
