@@ -122,6 +122,64 @@ std::vector<int16_t> Door(uint16_t fx)
     return synth.Pcm(0.6f);
 }
 
+// The dynamite going off: a sharp crack over a deep thump, the roar rolling away under it and
+// earth pattering down after.
+std::vector<int16_t> Blast()
+{
+    SampleSynth synth(kRate, 1.8f);
+    synth.Noise(0.0f, 0.05f, 1.0f, 40.0f, 1.0f, 800);
+    synth.Kick(0.0f, 1.0f);
+    synth.Kick(0.02f, 0.8f);
+    synth.Ping(0.0f, 1.0f, 70.0f, 32.0f, 0.8f, 3.5f);
+    synth.Noise(0.0f, 1.8f, 3.0f, 2.2f, 0.02f, 801);
+    for (uint32_t i = 0; i < 7; ++i)
+        synth.Noise(0.45f + 0.13f * static_cast<float>(i), 0.04f, 0.12f, 60.0f, 0.6f, 810u + i);
+    return synth.Pcm(0.95f);
+}
+
+// A flask breaking: a bright crash, then its shards ringing high and tinkling as they fall.
+std::vector<int16_t> Glass()
+{
+    SampleSynth synth(kRate, 0.8f);
+    synth.Noise(0.0f, 0.15f, 1.0f, 25.0f, 1.0f, 820);
+    constexpr float kShards[][2] = {{0.0f, 3100.0f},  {0.01f, 2350.0f}, {0.03f, 4200.0f},
+                                    {0.08f, 2800.0f}, {0.15f, 3700.0f}, {0.24f, 2600.0f},
+                                    {0.33f, 4500.0f}, {0.45f, 3300.0f}};
+    float gain = 0.6f;
+    for (const auto& [at, hertz] : kShards) {
+        synth.Ping(at, 0.3f, hertz, hertz, gain, 14.0f);
+        gain *= 0.85f;
+    }
+    return synth.Pcm(0.9f);
+}
+
+// The lumina dose flaring up: a soft chime of three notes ringing together.
+std::vector<int16_t> Chime()
+{
+    SampleSynth synth(kRate, 1.2f);
+    for (int i = 0; i < 3; ++i) {
+        const float hertz = SampleSynth::Note(15 + 4 * i);
+        synth.Ping(0.06f * static_cast<float>(i), 1.0f, hertz, hertz, 0.5f, 3.5f);
+        synth.Ping(0.06f * static_cast<float>(i), 0.5f, 2.0f * hertz, 2.0f * hertz, 0.15f, 7.0f);
+    }
+    return synth.Pcm(0.45f);
+}
+
+// Something falling into water: the smack on the surface, the plop of the water closing over
+// it and the spray dropping back.
+std::vector<int16_t> Splash()
+{
+    SampleSynth synth(kRate, 0.7f);
+    synth.Noise(0.0f, 0.08f, 0.8f, 25.0f, 0.5f, 840);
+    synth.Ping(0.02f, 0.12f, 250.0f, 900.0f, 0.8f, 18.0f);
+    synth.Noise(0.05f, 0.65f, 0.6f, 6.0f, 0.75f, 841);
+    for (uint32_t i = 0; i < 4; ++i)
+        synth.Ping(0.18f + 0.09f * static_cast<float>(i), 0.06f,
+                   600.0f + 150.0f * static_cast<float>(i),
+                   1300.0f + 150.0f * static_cast<float>(i), 0.2f, 30.0f);
+    return synth.Pcm(0.8f);
+}
+
 std::string StepName(uint16_t material) { return "step" + std::to_string(material); }
 
 std::vector<SoundBuilder::FxGroup> FxGroups()
@@ -130,6 +188,7 @@ std::vector<SoundBuilder::FxGroup> FxGroups()
     std::vector<std::string> steps;
     for (uint16_t m = 0; m < SampleSounds::kMaterials; ++m) steps.push_back(StepName(m));
     using S = SampleSounds;
+    // The game adds ".wav" only to a name longer than four letters: the glow's is "chime".
     return {FxGroup{1, S::kShotFx, 0, {"gunshot"}},
             FxGroup{2, S::kClickFx, 0, {"click"}},
             FxGroup{2, S::kRifleFx, 0, {"rifle"}},
@@ -140,6 +199,10 @@ std::vector<SoundBuilder::FxGroup> FxGroups()
             FxGroup{2, S::kDoorCloseFx, 0, {"door_close"}},
             FxGroup{2, S::kDoorLockedFx, 0, {"door_locked"}},
             FxGroup{2, S::kLockPickFx, 0, {"lock_pick"}},
+            FxGroup{2, S::kBlastFx, 0, {"blast"}},
+            FxGroup{2, S::kGlassFx, 0, {"glass"}},
+            FxGroup{2, S::kGlowFx, 0, {"chime"}},
+            FxGroup{2, S::kSplashFx, 0, {"splash"}},
             FxGroup{1, S::kShotMarkFx, 0, {"impact"}}};
 }
 
@@ -161,6 +224,10 @@ std::vector<Writer> EffectFiles()
         WavFile("data/sounds/rifle.wav", Shot(70.0f, 0.6f, 1.0f, 600), kRate),
         WavFile("data/sounds/pistol.wav", Shot(110.0f, 0.35f, 0.8f, 610), kRate),
         WavFile("data/sounds/shotgun.wav", Shot(55.0f, 0.7f, 0.5f, 620), kRate),
+        WavFile("data/sounds/blast.wav", Blast(), kRate),
+        WavFile("data/sounds/glass.wav", Glass(), kRate),
+        WavFile("data/sounds/chime.wav", Chime(), kRate),
+        WavFile("data/sounds/splash.wav", Splash(), kRate),
     };
     for (uint16_t m = 0; m < S::kMaterials; ++m)
         files.push_back(WavFile("data/sounds/" + StepName(m) + ".wav", Step(m), kRate));

@@ -1,10 +1,12 @@
 // The sample campaign's sounds, all made by code: a crackling hearth under the chimney and the
 // pond's lapping (placed sources), the clock's ticking, the shots of a rifle, a pistol and a
-// shotgun, steps on every ground material, a door opening, closing, rattling locked and a lock
-// being picked, a track for each music pool, the menu's clicks, and the voices of the six posse
-// members, the soldiers and the townsfolk (expression tables over the expressions resource
-// file's names). A mission's level asks for them through one call; the people's sprites carry
-// the shots and steps on the frames that make them.
+// shotgun, the dynamite's blast, a flask breaking, a chime, a splash, steps on every ground
+// material, a door opening, closing, rattling locked and a lock being picked, a track for each
+// music pool, the menu's clicks, and the voices of the six posse members, the soldiers and the
+// townsfolk (expression tables over the expressions resource file's names). A mission's level
+// asks for them through one call; the people's sprites carry the shots and steps on the frames
+// that make them, the thrown items' the blast, the breaking glass, the glow's chime and the
+// splash on the first frame of theirs.
 #pragma once
 
 #include "LevelWriter/HunkFile.h"
@@ -45,6 +47,12 @@ public:
     static constexpr uint16_t kDoorCloseFx = 8;
     static constexpr uint16_t kDoorLockedFx = 9;
     static constexpr uint16_t kLockPickFx = 10;
+    // What a thrown item's landing sounds like: the dynamite's blast, the flask breaking, the
+    // lumina dose flaring into its glow, and anything falling into water.
+    static constexpr uint16_t kBlastFx = 11;
+    static constexpr uint16_t kGlassFx = 12;
+    static constexpr uint16_t kGlowFx = 13;
+    static constexpr uint16_t kSplashFx = 14;
     // The crack of a shot mark where a bullet struck.
     static constexpr uint16_t kShotMarkFx = 1476;
     // Ground materials: 0 plain ground, 1 and 2 wood, 3 fresh grass, 4 dry grass, 5 water,

@@ -127,6 +127,21 @@ void SampleSynth::Pad(float at, float seconds, float hertz, float gain)
     }
 }
 
+void SampleSynth::Ping(float at, float seconds, float fromHertz, float toHertz, float gain,
+                       float decay)
+{
+    const uint32_t start = Index(at);
+    const uint32_t count = Index(seconds);
+    float phase = 0.0f;
+    for (uint32_t i = 0; i < count; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(m_rate);
+        const float place = static_cast<float>(i) / static_cast<float>(count);
+        phase += kTwoPi * (fromHertz + (toHertz - fromHertz) * place) / static_cast<float>(m_rate);
+        if (phase > kTwoPi) phase -= kTwoPi;
+        Add(start + i, gain * std::exp(-t * decay) * std::sin(phase));
+    }
+}
+
 void SampleSynth::Syllable(float at, const SampleSyllable& s, uint32_t seed)
 {
     // The consonant: a short hiss.

@@ -35,6 +35,9 @@ public:
     void Noise(float at, float seconds, float gain, float decay, float bright, uint32_t seed);
     // A held tone with two overtones under a slow swell and fall.
     void Pad(float at, float seconds, float hertz, float gain);
+    // A struck tone fading at `decay` per second, its pitch gliding from one to the other: a
+    // ringing shard or chime when both are the same, a bubble's plop when it rises.
+    void Ping(float at, float seconds, float fromHertz, float toHertz, float gain, float decay);
     // A syllable; `at` is where its consonant starts.
     void Syllable(float at, const SampleSyllable& syllable, uint32_t seed);
 

@@ -1,6 +1,7 @@
 #include "SampleData/SampleThrownSprites.h"
 
 #include "SampleData/SampleHumanSprites.h"
+#include "SampleData/SampleSounds.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
 
 #include <algorithm>
@@ -101,6 +102,19 @@ std::vector<SpriteFileFrame> FramesOf(uint16_t first, int count, uint16_t ticks,
         frames.push_back(frame);
     }
     return frames;
+}
+
+// The sound an item's landing or splash starts with; 0 for a silent row.
+uint16_t EffectSound(uint32_t subtype, uint16_t animation)
+{
+    if (animation == T::kSplash) return SampleSounds::kSplashFx;
+    if (animation != T::kEffect) return 0;
+    switch (subtype) {
+    case T::kDynamite: return SampleSounds::kBlastFx;
+    case T::kFlask: return SampleSounds::kGlassFx;
+    case T::kLumina: return SampleSounds::kGlowFx;
+    default: return 0;
+    }
 }
 
 } // namespace
@@ -384,6 +398,8 @@ SpriteFile SampleThrownSprites::Build(uint32_t subtype, const char* name, const 
         case kOpened: frames = FramesOf(add(OpenedPeanut()), 1, kItemTicks); break;
         default: break;
         }
+        // Heard as the landing starts.
+        if (!frames.empty()) frames.front().eventId = EffectSound(subtype, animation);
         for (uint16_t direction = 0; direction < SampleHumanSprites::kDirections; ++direction) {
             SpriteFileRow row;
             row.animation = animation;

@@ -6,12 +6,13 @@
 // throw waits until the pointer has moved and rested again. What lands shows what it does: the
 // dynamite goes off where it lies when its fuse has burnt down, its blast drawn there, hurting a
 // soldier beside it and heard by another, and the flask breaks where it lands; then both are
-// gone.
+// gone. The blast's boom and the flask's breaking are played as their landings start.
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
+#include "Platform/Mixer.h"
 #include "Platform/Shell.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWElementActorPC.h"
@@ -23,8 +24,10 @@
 #include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleCampSprites.h"
 #include "SampleData/SampleHudPictures.h"
+#include "SampleData/SampleSounds.h"
 #include "SampleData/SampleThrownSprites.h"
 #include "SampleData/SampleTownLevel.h"
+#include "Sound/MWSound.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
 #include "World/MWEngine.h"
 #include "support/Flow/RecordedPlayFixture.h"
@@ -407,6 +410,8 @@ struct EffectPlay {
     float shownShare = 0.0f;
     int soldierHealthBefore = -1, soldierHealthAfter = -1;
     int guardAlertBefore = -1, guardAlertAfter = -1;
+    // When a voice first played the landing's sound.
+    uint32_t heardTick = 0;
 };
 
 using T = SampleThrownSprites;
@@ -492,10 +497,47 @@ MWElementActorNPC* Soldier(MWEngine& world, bool guard)
 
 class SampleTownThrowEffectsTest : public SampleTownThrowsTest {
 protected:
+    // The game's sounds play on a device-less mixer, mixed a buffer a frame so that voices end.
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SampleTownThrowsTest::SetUp());
+        ASSERT_EQ(MixerOpenWithoutDevice(nullptr, nullptr), 0);
+        ASSERT_TRUE(sound.ReloadProfileSettings());
+    }
+    void TearDown() override
+    {
+        game.reset();
+        MixerClose();
+        MixerFlushCommands();
+        SampleTownThrowsTest::TearDown();
+    }
+
+    // Whether a voice plays the effect sound's clip now; then the mixer moves on a buffer.
+    bool Playing(uint16_t fx)
+    {
+        MixerFlushCommands();
+        const auto group = sound.cache.fxGroups.find(fx);
+        const MixerSample* clip = nullptr;
+        if (group != sound.cache.fxGroups.end() && !group->second.variants.empty() &&
+            group->second.variants.front() >= 0 &&
+            static_cast<size_t>(group->second.variants.front()) < sound.cache.fxEntries.size())
+            clip =
+                sound.cache.fxEntries[static_cast<size_t>(group->second.variants.front())].sample;
+        bool playing = false;
+        for (int i = 0; i < kMixerVoiceCount && clip != nullptr; ++i) {
+            const MixerVoice* voice = MixerGetVoice(i);
+            playing = playing || ((voice->flags & MixerVoiceAllocated) != 0 &&
+                                  MixerGetVoiceSample(voice) == clip);
+        }
+        std::vector<uint8_t> out(kMixerBufferFrames * 4);
+        MixerAudioCallback(nullptr, out.data(), static_cast<int>(out.size()));
+        return playing;
+    }
+
     // Throws `t` and watches the thing until its effect has played and it is gone: the effect's
-    // pictures are `picture(frame, frames)`. With `soldier`, the guard at the door is put beside
-    // the thing just before it goes off; the other soldiers keep their rounds.
-    EffectPlay Watch(const ThrowCase& t, SampleCanvas (*picture)(int, int), int frames,
+    // pictures are `picture(frame, frames)`, its sound `fx`. With `soldier`, the guard at the
+    // door is put beside the thing just before it goes off; the other soldiers keep their rounds.
+    EffectPlay Watch(const ThrowCase& t, SampleCanvas (*picture)(int, int), int frames, uint16_t fx,
                      bool soldier)
     {
         EffectPlay seen;
@@ -509,6 +551,7 @@ protected:
         const ThrowPlay play = Play(t, false, [&](MWGame& game) {
             MWEngine& world = *game.engine;
             const uint32_t now = world.tickCounter;
+            if (Playing(fx) && seen.heardTick == 0) seen.heardTick = now;
             MWElementProjectile* thing = Thrown(world, t.subtype);
             if (guard == nullptr) {
                 guard = Soldier(world, false);
@@ -570,10 +613,12 @@ protected:
 
 // Hollis's dynamite lies until its fuse has burnt down, about 100 ticks after the throw, then
 // goes off where it lies: the blast's flash and smoke are drawn there frame by frame, a soldier
-// beside it is hurt by it, a soldier on his rounds far off hears it, and the stick is gone.
+// beside it is hurt by it, a soldier on his rounds far off hears it, the boom is played with
+// the flash, and the stick is gone.
 TEST_F(SampleTownThrowEffectsTest, TheDynamiteGoesOffWhereItLiesAndIsGone)
 {
-    const EffectPlay seen = Watch(ThrowOf("Hollis's dynamite"), T::Blast, T::kBlastFrames, true);
+    const EffectPlay seen = Watch(ThrowOf("Hollis's dynamite"), T::Blast, T::kBlastFrames,
+                                  SampleSounds::kBlastFx, true);
     ASSERT_NE(seen.launchTick, 0u);
     ASSERT_NE(seen.effectTick, 0u) << "no blast";
     EXPECT_GE(seen.effectTick - seen.launchTick, 96u);
@@ -586,19 +631,26 @@ TEST_F(SampleTownThrowEffectsTest, TheDynamiteGoesOffWhereItLiesAndIsGone)
     EXPECT_GT(seen.guardAlertAfter, seen.guardAlertBefore);
     ASSERT_NE(seen.goneTick, 0u) << "the stick still lies there";
     EXPECT_LE(seen.goneTick - seen.effectTick, 60u);
+    // The boom goes off with the flash.
+    ASSERT_NE(seen.heardTick, 0u) << "no boom";
+    EXPECT_GE(seen.heardTick, seen.effectTick);
+    EXPECT_LE(seen.heardTick - seen.effectTick, 2u);
 }
 
-// Parson's flask breaks where it lands: its glass and vapour are drawn there frame by frame,
-// and then it is gone.
+// Parson's flask breaks where it lands: its glass and vapour are drawn there frame by frame, its
+// breaking is heard as it lands, and then it is gone.
 TEST_F(SampleTownThrowEffectsTest, TheFlasksLandingIsDrawnWhereItLands)
 {
-    const EffectPlay seen =
-        Watch(ThrowOf("Parson's flask"), T::BrokenFlask, T::kFlaskFrames, false);
+    const EffectPlay seen = Watch(ThrowOf("Parson's flask"), T::BrokenFlask, T::kFlaskFrames,
+                                  SampleSounds::kGlassFx, false);
     ASSERT_NE(seen.effectTick, 0u) << "no landing";
     EXPECT_TRUE(seen.onEffectRow);
     EXPECT_GE(seen.framesShown.size(), 3u);
     EXPECT_GT(seen.shownShare, 0.6f);
     EXPECT_NE(seen.goneTick, 0u) << "the flask still lies there";
+    ASSERT_NE(seen.heardTick, 0u) << "no breaking glass";
+    EXPECT_GE(seen.heardTick, seen.effectTick);
+    EXPECT_LE(seen.heardTick - seen.effectTick, 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachThrow, SampleTownThrowsTest, ::testing::ValuesIn(kThrows),

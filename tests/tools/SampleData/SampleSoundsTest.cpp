@@ -1,20 +1,26 @@
 // Our sample campaign's sounds through the game's own readers: the camp's level loads every bank
 // and table it names without a report; every effect, step material and expression of every
 // speaker finds its clip; every table's lines name clips that lie on disk; the tracks and the
-// movies' themes decode; the people's sprites carry their steps and shots; and a soldier's
-// alarm in the camp switches the music to the alert pool, then the fight pool.
+// movies' themes decode; the people's sprites carry their steps and shots; the thrown items'
+// landings are loud enough to hear and sound from the first frame of each landing's row; and a
+// soldier's alarm in the camp switches the music to the alert pool, then the fight pool.
 #include "SampleData/SampleSounds.h"
 #include "SampleData/SampleCampSprites.h"
 #include "SampleData/SampleConfiguration.h"
+#include "SampleData/SampleThrownSprites.h"
 
 #include "AI/MWArtificialIntelligence.h"
 #include "Common/GameSettings.h"
 #include "Elements/MWElementActorNPC.h"
+#include "Elements/MWElementObject.h"
 #include "Elements/MWSprite.h"
 #include "Elements/MWSpriteRow.h"
 #include "LevelWriter/LevelBytes.h"
 #include "LevelWriter/NpcRecord.h"
 #include "Platform/Mixer.h"
+#include "Posse/MWFenwu.h"
+#include "Posse/MWHollis.h"
+#include "Posse/MWOlmedo.h"
 #include "Posse/MWParson.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
@@ -89,11 +95,11 @@ protected:
         ClearSearchPaths();
     }
 
-    // The camp mission loaded with its sounds running on a device-less mixer.
-    void LoadCamp()
+    // The camp mission (or another) loaded with its sounds running on a device-less mixer.
+    void LoadCamp(const char* level = SampleConfiguration::kCampLevelName)
     {
         world = std::make_unique<MWEngine>(&draw, soundObject.get());
-        ASSERT_TRUE(world->LoadLevel(SampleConfiguration::kCampLevelName));
+        ASSERT_TRUE(world->LoadLevel(level));
         stage->Start(sound());
     }
     MWSound& sound() { return *soundObject; }
@@ -120,9 +126,9 @@ TEST_F(SampleSoundsTest, EveryEffectAndEveryStepOfTheCampPlays)
     EXPECT_EQ(reports.Count("not found"), 0);
     EXPECT_EQ(reports.Count("Invalid"), 0);
     using S = SampleSounds;
-    for (uint16_t fx :
-         {S::kShotFx, S::kClickFx, S::kRifleFx, S::kPistolFx, S::kShotgunFx, S::kDoorOpenFx,
-          S::kDoorCloseFx, S::kDoorLockedFx, S::kLockPickFx, S::kShotMarkFx}) {
+    for (uint16_t fx : {S::kShotFx, S::kClickFx, S::kRifleFx, S::kPistolFx, S::kShotgunFx,
+                        S::kDoorOpenFx, S::kDoorCloseFx, S::kDoorLockedFx, S::kLockPickFx,
+                        S::kShotMarkFx, S::kBlastFx, S::kGlassFx, S::kGlowFx, S::kSplashFx}) {
         // A drawn group may come out silent now and then: a few draws find its clip.
         MWSoundCacheEntry* entry = nullptr;
         for (int draw = 0; draw < 4 && entry == nullptr; ++draw)
@@ -301,6 +307,104 @@ TEST_F(SampleSoundsTest, PeopleStepAndShootOnTheirFrames)
     EXPECT_EQ(soldiers, 3);
     ASSERT_NE(world->parson, nullptr);
     EXPECT_EQ(frameSound(*world->parson->sprite, 28, true), SampleSounds::kShotgunFx);
+}
+
+// What a thrown item's landing sounds like, as the game loads it: each is loud at its start
+// (the glow's chime softer, but no whisper), louder than a step in water; the blast is the
+// loudest and the longest, rolling on for over a second, and it is a deep boom where the glass
+// rings high.
+TEST_F(SampleSoundsTest, ThrownItemsLandingsAreLoudEnoughToHear)
+{
+    LoadCamp();
+    using S = SampleSounds;
+    struct Heard {
+        uint32_t frames = 0;
+        double loudness = 0.0;  // over the first 0.3 seconds, root mean square
+        double crossings = 0.0; // the same span's sign changes per second: how high it rings
+    };
+    const auto hear = [this](uint16_t fx, uint8_t variant) {
+        Heard heard;
+        MWSoundCacheEntry* entry = sound().cache.GetFxEntry(fx, variant);
+        if (entry == nullptr || !entry->IsLoaded()) return heard;
+        const MixerSample& sample = *entry->sample;
+        heard.frames = sample.length >> 8;
+        const uint32_t span = std::min(heard.frames, sample.rate * 3 / 10);
+        double energy = 0.0;
+        uint32_t crossings = 0;
+        for (uint32_t i = 0; i < span; ++i) {
+            energy += double(sample.data[i]) * sample.data[i];
+            if (i > 0 && (sample.data[i - 1] < 0) != (sample.data[i] < 0)) ++crossings;
+        }
+        if (span != 0) {
+            heard.loudness = std::sqrt(energy / span);
+            heard.crossings = double(crossings) * sample.rate / span;
+        }
+        return heard;
+    };
+    const Heard waterStep = hear(S::kStepFx, 5);
+    ASSERT_GT(waterStep.frames, 0u);
+    struct Case {
+        uint16_t fx;
+        double loudness;
+    };
+    for (const Case& c : {Case{S::kBlastFx, 5000.0}, Case{S::kGlassFx, 4000.0},
+                          Case{S::kSplashFx, 4000.0}, Case{S::kGlowFx, 2500.0}}) {
+        SCOPED_TRACE(c.fx);
+        const Heard heard = hear(c.fx, 0);
+        ASSERT_GT(heard.frames, 0u);
+        EXPECT_GE(heard.loudness, c.loudness);
+        EXPECT_GT(heard.loudness, waterStep.loudness);
+    }
+    const Heard blast = hear(S::kBlastFx, 0);
+    for (uint16_t other : {S::kGlassFx, S::kSplashFx, S::kGlowFx, S::kRifleFx}) {
+        EXPECT_GT(blast.loudness, hear(other, 0).loudness) << other;
+        EXPECT_GT(blast.frames, hear(other, 0).frames) << other;
+    }
+    EXPECT_GT(blast.frames, S::kEffectRate);
+    EXPECT_LT(blast.crossings * 2.0, hear(S::kGlassFx, 0).crossings);
+}
+
+// The town's stock as the game reads its sprites: the dynamite's blast, the flask's breaking
+// and the lumina dose's glow sound on the first frame of their landing's row, a splash on the
+// first of the splash row of whatever can fall into water, each in every direction and only
+// there, so that it is heard once as the landing starts.
+TEST_F(SampleSoundsTest, ThrownItemsSoundAsTheirLandingStarts)
+{
+    LoadCamp(SampleConfiguration::kTownLevelName);
+    using S = SampleSounds;
+    using T = SampleThrownSprites;
+    struct Case {
+        uint32_t subtype;
+        uint16_t landing; // the landing row's sound; 0 for an item with none
+    };
+    for (const Case& c : {Case{T::kDynamite, S::kBlastFx}, Case{T::kFlask, S::kGlassFx},
+                          Case{T::kLumina, S::kGlowFx}, Case{T::kStone, 0}}) {
+        SCOPED_TRACE(c.subtype);
+        // The members' templates of what they throw.
+        const MWSprite* sprite = nullptr;
+        for (const MWElementObject* stock :
+             {world->hollis->throwTemplate, world->parson->throwTemplate,
+              world->fenwu->luminaDoseTemplate, world->olmedo->throwTemplate})
+            if (stock != nullptr && stock->subtype == c.subtype) sprite = stock->sprite;
+        ASSERT_NE(sprite, nullptr);
+        for (const auto& [animation, fx] :
+             {std::pair<uint16_t, uint16_t>{T::kEffect, c.landing}, {T::kSplash, S::kSplashFx}}) {
+            if (fx == 0) continue;
+            for (uint16_t direction = 0; direction < 16; ++direction) {
+                SCOPED_TRACE(testing::Message() << animation << " " << direction);
+                const uint16_t row = sprite->GetAnimationRowIndex(animation, direction);
+                ASSERT_NE(row, MWSprite::kNoRow);
+                const MWSpriteRow& r = *sprite->rows[row];
+                ASSERT_GT(r.frames.Size(), 1u);
+                EXPECT_EQ(r.frames[0].eventId, fx);
+                for (size_t f = 1; f < r.frames.Size(); ++f) EXPECT_EQ(r.frames[f].eventId, 0);
+            }
+        }
+        // Lying and flying are silent.
+        const uint16_t lying = sprite->GetAnimationRowIndex(T::kLying, 0);
+        ASSERT_NE(lying, MWSprite::kNoRow);
+        EXPECT_EQ(sprite->rows[lying]->frames[0].eventId, 0);
+    }
 }
 
 // A soldier raising the alarm in the camp switches the music from the quiet track to the
