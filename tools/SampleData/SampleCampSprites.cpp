@@ -37,15 +37,6 @@ HorseBodyLine BodyLineOf(const SampleHorseAnimation& animation, uint16_t directi
     return {x - fx * 20.0f, bodyY - fy * 20.0f, x + fx * 20.0f, bodyY + fy * 20.0f - lift};
 }
 
-SpriteFilePicture Coded(const SampleCanvas& canvas)
-{
-    SpriteFilePicture coded;
-    coded.width = static_cast<uint16_t>(canvas.Width());
-    coded.height = static_cast<uint16_t>(canvas.Height());
-    coded.data = SpritePictureEncoder::Encode(coded.width, coded.height, canvas.Pixels());
-    return coded;
-}
-
 // The rows of one of the figure's animations, in direction order.
 std::vector<SpriteFileRow> RowsOf(const SpriteFileProfile& profile, uint16_t animation)
 {
@@ -71,8 +62,9 @@ void AddBodyRows(SpriteFile& file, SpriteFileProfile& profile, const SampleHuman
         for (uint16_t f = 0; f < kPoseFrames; ++f) {
             if (f == 0 || falls) {
                 const float progress = static_cast<float>(f + 1) / kPoseFrames;
-                file.pictures.push_back(Coded(SampleHumanSprites::BodyFrame(
-                    look, body, static_cast<uint16_t>(direction), progress)));
+                file.pictures.push_back(SampleHumanSprites::BodyFrame(
+                                            look, body, static_cast<uint16_t>(direction), progress)
+                                            .ToSpritePicture());
             }
             SpriteFileFrame frame;
             frame.picture = static_cast<uint16_t>(file.pictures.size() - 1);
@@ -112,7 +104,8 @@ void AddRidingRows(SpriteFile& file, SpriteFileProfile& profile, const SampleHum
         const SampleCanvas crouched = SampleHumanSprites::Frame(look, crouch, direction, 0);
         const uint16_t first = static_cast<uint16_t>(file.pictures.size());
         for (uint16_t step = 1; step <= kRise; ++step)
-            file.pictures.push_back(Coded(Raised(crouched, S::kSeatHeight * step / kRise)));
+            file.pictures.push_back(
+                Raised(crouched, S::kSeatHeight * step / kRise).ToSpritePicture());
         const uint16_t seated = static_cast<uint16_t>(first + kRise - 1);
         // Getting off lands where getting on starts: beside the horse facing the same way.
         int32_t sideX = 0, sideY = 0;
@@ -303,8 +296,9 @@ SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
                 row.animation = animation;
                 if (animation == kCarryBody)
                     for (uint16_t f = 0; f < row.frames.size(); ++f) {
-                        file.pictures.push_back(Coded(SampleHumanSprites::CarryingFrame(
-                            look, static_cast<uint16_t>(direction), f)));
+                        file.pictures.push_back(SampleHumanSprites::CarryingFrame(
+                                                    look, static_cast<uint16_t>(direction), f)
+                                                    .ToSpritePicture());
                         row.frames[f].picture = static_cast<uint16_t>(file.pictures.size() - 1);
                     }
                 profile.rows.push_back(std::move(row));
@@ -372,7 +366,7 @@ SpriteFile SampleCampSprites::BuildKnife()
     profile.firstFactor = 2;
     profile.secondFactor = SampleHumanSprites::kDirections;
     for (uint16_t direction = 0; direction < SampleHumanSprites::kDirections; ++direction)
-        file.pictures.push_back(Coded(KnifeFrame(direction)));
+        file.pictures.push_back(KnifeFrame(direction).ToSpritePicture());
     for (const uint16_t animation : {kKnifeLying, kKnifeThrown})
         for (uint16_t direction = 0; direction < SampleHumanSprites::kDirections; ++direction) {
             SpriteFileRow row;
@@ -460,7 +454,7 @@ SpriteFile SampleCampSprites::BuildStockItem(uint32_t subtype)
     SpriteFileProfile& profile = file.profiles.front();
     profile.name = StockName(subtype) != nullptr ? StockName(subtype) : kKnifeName;
     // One picture seen alike from every side.
-    file.pictures.assign(1, Coded(StockFrame(subtype)));
+    file.pictures.assign(1, StockFrame(subtype).ToSpritePicture());
     for (SpriteFileRow& row : profile.rows)
         for (SpriteFileFrame& frame : row.frames) frame.picture = 0;
     if (subtype == kSaddle) AddSaddleRows(file);
@@ -536,7 +530,7 @@ void SampleCampSprites::AddSaddleRows(SpriteFile& file)
             for (uint16_t f = 0; f < animation.frames; ++f) {
                 int32_t offsetX = 0, offsetY = 0;
                 file.pictures.push_back(
-                    Coded(SaddleFrame(animation, direction, f, offsetX, offsetY)));
+                    SaddleFrame(animation, direction, f, offsetX, offsetY).ToSpritePicture());
                 SpriteFileFrame entry;
                 entry.picture = static_cast<uint16_t>(file.pictures.size() - 1);
                 entry.duration = animation.duration;
@@ -628,7 +622,7 @@ SpriteFile SampleCampSprites::BuildHorse()
                 entry.duration = animation.duration;
                 entry.step = animation.step;
                 row.frames.push_back(entry);
-                file.pictures.push_back(Coded(HorseFrame(animation, direction, f)));
+                file.pictures.push_back(HorseFrame(animation, direction, f).ToSpritePicture());
             }
             profile.rows.push_back(std::move(row));
         }

@@ -1,5 +1,7 @@
 #include "SampleData/SampleCanvas.h"
 
+#include "SpriteBuilder/SpritePictureEncoder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -94,5 +96,14 @@ ResourcePicture SampleCanvas::ToResourcePicture() const
     picture.width = static_cast<uint16_t>(m_width);
     picture.height = static_cast<uint16_t>(m_height);
     picture.pixels = m_pixels;
+    return picture;
+}
+
+SpriteFilePicture SampleCanvas::ToSpritePicture() const
+{
+    SpriteFilePicture picture;
+    picture.width = static_cast<uint16_t>(m_width);
+    picture.height = static_cast<uint16_t>(m_height);
+    picture.data = SpritePictureEncoder::Encode(picture.width, picture.height, m_pixels);
     return picture;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ResourceBuilder/ResourceFileWriter.h"
+#include "SpriteBuilder/SpriteFileWriter.h"
 
 #include <cstdint>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     void Band(float x0, float y0, float x1, float y1, float halfThickness, uint16_t colour);
     // The pixels as a resource file's picture.
     ResourcePicture ToResourcePicture() const;
+    // The pixels as a sprite file's picture, its colour key left out.
+    SpriteFilePicture ToSpritePicture() const;
     // The picture shrunk by whole factors, each pixel the average of its block.
     SampleCanvas Shrunk(int factorX, int factorY) const;
 

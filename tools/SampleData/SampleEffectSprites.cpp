@@ -116,12 +116,7 @@ SpriteFile SampleEffectSprites::Build(const SampleEffect& effect)
     SpriteFileRow row;
     row.animation = kAnimation;
     for (uint16_t f = 0; f < effect.frameCount; ++f) {
-        const SampleCanvas frame = Frame(effect, f);
-        SpriteFilePicture picture;
-        picture.width = effect.frameWidth;
-        picture.height = effect.frameHeight;
-        picture.data = SpritePictureEncoder::Encode(picture.width, picture.height, frame.Pixels());
-        file.pictures.push_back(std::move(picture));
+        file.pictures.push_back(Frame(effect, f).ToSpritePicture());
         SpriteFileFrame entry;
         entry.picture = f;
         entry.duration = effect.frameDuration;

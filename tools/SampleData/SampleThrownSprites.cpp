@@ -21,15 +21,6 @@ constexpr uint16_t kSpinTicks = 1;
 constexpr uint16_t kEffectTicks = 3;
 constexpr uint16_t kGlowTicks = 4;
 
-SpriteFilePicture ThrownCoded(const SampleCanvas& canvas)
-{
-    SpriteFilePicture coded;
-    coded.width = static_cast<uint16_t>(canvas.Width());
-    coded.height = static_cast<uint16_t>(canvas.Height());
-    coded.data = SpritePictureEncoder::Encode(coded.width, coded.height, canvas.Pixels());
-    return coded;
-}
-
 // A fixed scatter of 0..1 for a pixel: which pixels of a thinning cloud are left.
 float Scatter(int x, int y, int seed)
 {
@@ -338,7 +329,7 @@ SpriteFile SampleThrownSprites::Build(uint32_t subtype, const char* name, const 
     profile.firstFactor = 0;
     profile.secondFactor = SampleHumanSprites::kDirections;
     const auto add = [&file](const SampleCanvas& picture) {
-        file.pictures.push_back(ThrownCoded(picture));
+        file.pictures.push_back(picture.ToSpritePicture());
         return static_cast<uint16_t>(file.pictures.size() - 1);
     };
     // The effects' ground point on the item's.

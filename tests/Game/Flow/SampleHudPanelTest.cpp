@@ -92,9 +92,7 @@ class SampleHudPanelTest : public SampleMissionFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(StartSampleServices("samplehudpanel_"));
-        ASSERT_TRUE(resources->LoadResourceFile("Data\\Interface\\default.res"));
-        ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
+        ASSERT_NO_FATAL_FAILURE(StartSampleHudServices("samplehudpanel_"));
     }
 
     // The panel and the reload window drawn again over a flat ground, as the frame's draw has

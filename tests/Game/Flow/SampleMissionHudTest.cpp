@@ -45,10 +45,7 @@ class SampleMissionHudTest : public SampleMissionFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(StartSampleServices("samplehud_"));
-        // The launcher's interface pictures, the head-up display's among them.
-        ASSERT_TRUE(resources->LoadResourceFile("Data\\Interface\\default.res"));
-        ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
+        ASSERT_NO_FATAL_FAILURE(StartSampleHudServices("samplehud_"));
     }
 
     // Moves the pointer to the screen point with relative motion and clicks there.

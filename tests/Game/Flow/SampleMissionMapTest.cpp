@@ -69,11 +69,9 @@ class SampleMissionMapTest : public SampleMissionFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(StartSampleServices("samplemap_"));
-        // The pictures, texts and voice names, as the launcher loads them.
-        ASSERT_TRUE(resources->LoadResourceFile("data/interface/default.res"));
+        ASSERT_NO_FATAL_FAILURE(StartSampleHudServices("samplemap_"));
+        // The texts and voice names, as the launcher loads them.
         ASSERT_TRUE(resources->LoadResourceFile("data/interface/texts.res"));
-        ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
     }
     void TearDown() override
     {

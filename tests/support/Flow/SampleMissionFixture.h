@@ -5,6 +5,7 @@
 
 #include "Common/GameSettings.h"
 #include "Profile/MWPlayerProfileManager.h"
+#include "VCLIBNG/Resource/VCResourceManager.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/SampleDataCopy.h"
 
@@ -25,6 +26,14 @@ protected:
         GameSettings::Current().hideCursor = 1;
         MWPlayerProfileManager::GetActiveProfile()->activeKeys.LoadKeySet(0);
         StartRunLoopServices();
+    }
+    // As StartSampleServices, with the launcher's interface pictures (the head-up display's among
+    // them) and the screen's centre where the launcher puts it.
+    void StartSampleHudServices(const char* prefix)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartSampleServices(prefix));
+        ASSERT_TRUE(resources->LoadResourceFile("data/interface/default.res"));
+        ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
     }
 };
 
