@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "BootMenuAssets/PixelFont.h"
 #include "SampleData/SampleCanvas.h"
 
 namespace {
@@ -37,8 +38,9 @@ std::vector<ResourcePicture> SelectionMark()
     return {Picture(mask), Picture(mark)};
 }
 
-// A post with a pennant and a count of dots under it (a bar for ten or more), two frames of
-// the pennant waving.
+// A post with a pennant and, on a card beside the post, how many cones take it in: a digit, or
+// "9+" for ten or more (the game picks the picture by the count). Two frames of the pennant
+// waving.
 std::vector<ResourcePicture> Beacon(int count)
 {
     std::vector<ResourcePicture> frames;
@@ -47,11 +49,20 @@ std::vector<ResourcePicture> Beacon(int count)
         c.FillRect(13, 4, 2, 36, Rgb565(90, 60, 30));
         c.FillRect(15, 4 + frame, 10, 7, Rgb565(230, 40, 40));
         c.FillEllipse(7, 38, 14, 6, Rgb565(60, 40, 20));
-        if (count >= 10) {
-            c.FillRect(2, 14, 24, 4, Rgb565(255, 220, 0));
-        } else {
-            for (int i = 0; i < count; ++i)
-                c.FillRect(2 + (i % 5) * 5, 14 + (i / 5) * 5, 3, 3, Rgb565(255, 220, 0));
+        if (count > 0) {
+            const SampleOverlayPictures::BeaconCard card = SampleOverlayPictures::CountCard(count);
+            c.FillRect(card.x - 1, card.y - 1, PixelFont::MeasureLine(card.text) * card.scaleX + 2,
+                       PixelFont::kGlyphHeight * card.scaleY + 2,
+                       SampleOverlayPictures::kCardColour);
+            int x = card.x;
+            for (char ch : card.text) {
+                for (int gy = 0; gy < PixelFont::kGlyphHeight; ++gy)
+                    for (int gx = 0; gx < PixelFont::kGlyphWidth; ++gx)
+                        if (PixelFont::IsSet(ch, gx, gy))
+                            c.FillRect(x + gx * card.scaleX, card.y + gy * card.scaleY, card.scaleX,
+                                       card.scaleY, SampleOverlayPictures::kCountColour);
+                x += PixelFont::kAdvance * card.scaleX;
+            }
         }
         frames.push_back(Picture(c));
     }
@@ -158,6 +169,13 @@ std::vector<ResourcePicture> Rain()
 }
 
 } // namespace
+
+SampleOverlayPictures::BeaconCard SampleOverlayPictures::CountCard(int count)
+{
+    // One digit at double size fills the card left of the post; "9+" is two glyphs, so narrower.
+    if (count >= 10) return {"9+", 1, 14, 1, 2};
+    return {std::string(1, static_cast<char>('0' + count)), 1, 14, 2, 2};
+}
 
 const std::vector<uint32_t>& SampleOverlayPictures::Resources()
 {

@@ -7,6 +7,7 @@
 #include "ResourceBuilder/ResourceFileWriter.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class SampleOverlayPictures {
@@ -26,6 +27,19 @@ public:
     static constexpr uint32_t kRain = 200;
     // Action icons 0 to 39; icon 30 is the mask of icons 26 to 29.
     static constexpr uint32_t kActionIconCount = 40;
+
+    // The beacon's count, written on a card beside its post in the pixel font: its text, where
+    // the first glyph's top left lies in the picture and how large a font pixel is drawn.
+    struct BeaconCard {
+        std::string text;
+        int x;
+        int y;
+        int scaleX;
+        int scaleY;
+    };
+    static constexpr uint16_t kCardColour = 0xFFE0;
+    static constexpr uint16_t kCountColour = 0x0000;
+    static BeaconCard CountCard(int count);
 
     // The pictures of one resource; empty for a resource these are not.
     static std::vector<ResourcePicture> Pictures(uint32_t resource);
