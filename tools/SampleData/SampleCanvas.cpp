@@ -1,5 +1,6 @@
 #include "SampleData/SampleCanvas.h"
 
+#include "BootMenuAssets/PixelFont.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
 
 #include <algorithm>
@@ -88,6 +89,18 @@ SampleCanvas SampleCanvas::Shrunk(int factorX, int factorY) const
                      static_cast<uint16_t>((r / count) << 11 | (g / count) << 5 | (b / count)));
         }
     return out;
+}
+
+void SampleCanvas::WritePixelText(int x, int y, std::string_view text, uint16_t colour, int scaleX,
+                                  int scaleY)
+{
+    for (char ch : text) {
+        for (int gy = 0; gy < PixelFont::kGlyphHeight; ++gy)
+            for (int gx = 0; gx < PixelFont::kGlyphWidth; ++gx)
+                if (PixelFont::IsSet(ch, gx, gy))
+                    FillRect(x + gx * scaleX, y + gy * scaleY, scaleX, scaleY, colour);
+        x += PixelFont::kAdvance * scaleX;
+    }
 }
 
 ResourcePicture SampleCanvas::ToResourcePicture() const

@@ -6,6 +6,7 @@
 #include "SpriteBuilder/SpriteFileWriter.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 // The 16-bit colour of an 8-bit-per-channel one.
@@ -31,6 +32,10 @@ public:
     void FillEllipse(int x, int y, int w, int h, uint16_t colour);
     // A straight band of the given half-thickness between two points.
     void Band(float x0, float y0, float x1, float y1, float halfThickness, uint16_t colour);
+    // A line of our pixel font, its first glyph's top left at (x, y), each font pixel drawn
+    // scaleX by scaleY.
+    void WritePixelText(int x, int y, std::string_view text, uint16_t colour, int scaleX = 1,
+                        int scaleY = 1);
     // The pixels as a resource file's picture.
     ResourcePicture ToResourcePicture() const;
     // The pixels as a sprite file's picture, its colour key left out.

@@ -25,13 +25,8 @@ constexpr int kCreditsGap = 5;
 void CreditText(SampleCanvas& canvas, const SampleCinematics::CreditLine& line, int top)
 {
     const int width = PixelFont::MeasureLine(line.text) * line.scale;
-    int left = (canvas.Width() - width) / 2;
-    for (const char* c = line.text; *c != '\0'; ++c, left += PixelFont::kAdvance * line.scale)
-        for (int y = 0; y < PixelFont::kGlyphHeight; ++y)
-            for (int x = 0; x < PixelFont::kGlyphWidth; ++x)
-                if (PixelFont::IsSet(*c, x, y))
-                    canvas.FillRect(left + x * line.scale, top + y * line.scale, line.scale,
-                                    line.scale, line.colour);
+    canvas.WritePixelText((canvas.Width() - width) / 2, top, line.text, line.colour, line.scale,
+                          line.scale);
 }
 
 // The colour at `percent` of its strength over the night background.
@@ -184,15 +179,18 @@ void Member(SampleCanvas& canvas, float x, float ground, float size, const Cloth
                     0.9f * u + grow, colour(clothes.shirt));
         // Head, hat brim and crown.
         const int g = static_cast<int>(grow);
-        canvas.FillEllipse(static_cast<int>(x - 2.0f * u) - g, static_cast<int>(ground - 21.0f * u) - g,
+        canvas.FillEllipse(static_cast<int>(x - 2.0f * u) - g,
+                           static_cast<int>(ground - 21.0f * u) - g,
                            static_cast<int>(4.0f * u) + 1 + 2 * g,
                            static_cast<int>(4.2f * u) + 1 + 2 * g, colour(kSkin));
-        canvas.FillRect(static_cast<int>(x - 4.0f * u) - g, static_cast<int>(ground - 21.5f * u) - g,
-                        static_cast<int>(8.0f * u) + 1 + 2 * g, static_cast<int>(1.0f * u) + 1 + 2 * g,
-                        colour(clothes.hat));
-        canvas.FillRect(static_cast<int>(x - 2.2f * u) - g, static_cast<int>(ground - 24.0f * u) - g,
-                        static_cast<int>(4.4f * u) + 1 + 2 * g, static_cast<int>(3.0f * u) + 1 + 2 * g,
-                        colour(clothes.hat));
+        canvas.FillRect(static_cast<int>(x - 4.0f * u) - g,
+                        static_cast<int>(ground - 21.5f * u) - g,
+                        static_cast<int>(8.0f * u) + 1 + 2 * g,
+                        static_cast<int>(1.0f * u) + 1 + 2 * g, colour(clothes.hat));
+        canvas.FillRect(static_cast<int>(x - 2.2f * u) - g,
+                        static_cast<int>(ground - 24.0f * u) - g,
+                        static_cast<int>(4.4f * u) + 1 + 2 * g,
+                        static_cast<int>(3.0f * u) + 1 + 2 * g, colour(clothes.hat));
     }
 }
 
@@ -282,8 +280,8 @@ SampleCanvas RidgeSlide()
     canvas.FillRect(340, 274, 280, 4, Rgb565(130, 95, 60));
     // The posse before the door, the nearest largest.
     for (int i = 0; i < 6; ++i)
-        Member(canvas, 70.0f + static_cast<float>(i) * 44.0f, 400.0f + static_cast<float>(i % 2) * 18.0f,
-               96.0f, kPosse[i]);
+        Member(canvas, 70.0f + static_cast<float>(i) * 44.0f,
+               400.0f + static_cast<float>(i % 2) * 18.0f, 96.0f, kPosse[i]);
     SlideCaption(canvas, "QUARRY RIDGE", "THE POSSE HOLDS THE DOOR", Rgb565(250, 235, 200),
                  Rgb565(60, 40, 30));
     return canvas;
@@ -326,9 +324,9 @@ SampleCanvas CampSlide()
     // A soldier watches from the tents, too late.
     Walker(canvas, 540.0f, 320.0f, 44.0f, 0, Rgb565(50, 60, 110));
     // The posse rides off towards us; Olmedo carries the prisoner across his saddle.
-    static constexpr uint16_t kHorses[6] = {
-        Rgb565(90, 60, 40), Rgb565(60, 40, 30), Rgb565(30, 25, 25),
-        Rgb565(140, 100, 60), Rgb565(110, 80, 55), Rgb565(70, 50, 40)};
+    static constexpr uint16_t kHorses[6] = {Rgb565(90, 60, 40),  Rgb565(60, 40, 30),
+                                            Rgb565(30, 25, 25),  Rgb565(140, 100, 60),
+                                            Rgb565(110, 80, 55), Rgb565(70, 50, 40)};
     for (int i = 5; i >= 0; --i) {
         const float x = 60.0f + static_cast<float>(i) * 88.0f;
         const float ground = 400.0f + static_cast<float>(i % 3) * 26.0f;
@@ -350,8 +348,8 @@ SampleCanvas TownSlide()
     SampleCanvas canvas(kSlideWidth, kSlideHeight, 0);
     Sky(canvas, Rgb565(10, 12, 40), Rgb565(60, 50, 100), kHorizon);
     for (int s = 0; s < 60; ++s)
-        canvas.FillRect((s * s * 37 + s * 113) % kSlideWidth, (s * s * 53 + s * 29) % (kHorizon - 40), 2, 2,
-                        Rgb565(230, 230, 250));
+        canvas.FillRect((s * s * 37 + s * 113) % kSlideWidth,
+                        (s * s * 53 + s * 29) % (kHorizon - 40), 2, 2, Rgb565(230, 230, 250));
     canvas.FillEllipse(520, 40, 50, 50, Rgb565(240, 240, 220));
     canvas.FillEllipse(534, 36, 44, 44, Rgb565(20, 22, 55));
     canvas.FillRect(0, kHorizon, kSlideWidth, kSlideHeight - kHorizon, Rgb565(60, 50, 50));
@@ -390,8 +388,8 @@ SampleCanvas TownSlide()
     for (int turn = 0; turn < 4; ++turn)
         canvas.FillRect(270 + turn * 26, 398, 4, 30, Rgb565(210, 180, 110));
     // The posse stands round him.
-    const float spots[6][2] = {{150, 430}, {205, 465}, {470, 440}, {525, 470}, {250, 372},
-                               {425, 468}};
+    const float spots[6][2] = {{150, 430}, {205, 465}, {470, 440},
+                               {525, 470}, {250, 372}, {425, 468}};
     for (int i = 0; i < 6; ++i) Member(canvas, spots[i][0], spots[i][1], 88.0f, kPosse[i]);
     SlideCaption(canvas, "SAN VADO", "DON ESTEBAN TAKEN ALIVE", Rgb565(250, 220, 150),
                  Rgb565(20, 15, 30));
@@ -711,14 +709,14 @@ SampleCanvas SampleCinematics::TownWonPicture(int width, int height)
     SampleCanvas canvas(width, height, 0);
     Sky(canvas, Rgb565(10, 12, 40), Rgb565(50, 45, 90), horizon);
     for (int s = 0; s < 24; ++s)
-        canvas.FillRect((s * s * 37 + s * 113) % width, (s * s * 53 + s * 29) % (horizon - 8), 1,
-                        1, Rgb565(230, 230, 250));
+        canvas.FillRect((s * s * 37 + s * 113) % width, (s * s * 53 + s * 29) % (horizon - 8), 1, 1,
+                        Rgb565(230, 230, 250));
     canvas.FillEllipse(width - 50, 10, 20, 20, Rgb565(240, 240, 220));
     canvas.FillRect(0, horizon, width, height - horizon, Rgb565(70, 58, 52));
     for (int i = 0; i < 4; ++i) {
         const int x = i * width / 4 + 6, w = width / 4 - 16, h = 40 + (i % 2) * 14;
-        canvas.FillRect(x, horizon + 14 - h, w, h, (i % 2) != 0 ? Rgb565(110, 90, 75)
-                                                                 : Rgb565(95, 78, 66));
+        canvas.FillRect(x, horizon + 14 - h, w, h,
+                        (i % 2) != 0 ? Rgb565(110, 90, 75) : Rgb565(95, 78, 66));
         canvas.FillRect(x + w / 2 - 6, horizon - 8, 12, 22, Rgb565(45, 30, 22));
         canvas.FillRect(x + 5, horizon + 14 - h + 12, 8, 8, Rgb565(240, 200, 110));
     }

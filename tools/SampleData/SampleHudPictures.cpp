@@ -180,13 +180,7 @@ void Icon(SampleCanvas& c, uint16_t cursor, int x, int y, int size, bool grey)
 void Write(SampleCanvas& c, int x, int y, std::string_view text, uint16_t colour, int sx = 1,
            int sy = 1)
 {
-    for (char ch : text) {
-        for (int gy = 0; gy < PixelFont::kGlyphHeight; ++gy)
-            for (int gx = 0; gx < PixelFont::kGlyphWidth; ++gx)
-                if (PixelFont::IsSet(ch, gx, gy))
-                    c.FillRect(x + gx * sx, y + gy * sy, sx, sy, colour);
-        x += PixelFont::kAdvance * sx;
-    }
+    c.WritePixelText(x, y, text, colour, sx, sy);
 }
 
 // A raised leather button; pressed, it is sunk and ringed in amber; disabled, grey.

@@ -54,15 +54,8 @@ std::vector<ResourcePicture> Beacon(int count)
             c.FillRect(card.x - 1, card.y - 1, PixelFont::MeasureLine(card.text) * card.scaleX + 2,
                        PixelFont::kGlyphHeight * card.scaleY + 2,
                        SampleOverlayPictures::kCardColour);
-            int x = card.x;
-            for (char ch : card.text) {
-                for (int gy = 0; gy < PixelFont::kGlyphHeight; ++gy)
-                    for (int gx = 0; gx < PixelFont::kGlyphWidth; ++gx)
-                        if (PixelFont::IsSet(ch, gx, gy))
-                            c.FillRect(x + gx * card.scaleX, card.y + gy * card.scaleY, card.scaleX,
-                                       card.scaleY, SampleOverlayPictures::kCountColour);
-                x += PixelFont::kAdvance * card.scaleX;
-            }
+            c.WritePixelText(card.x, card.y, card.text, SampleOverlayPictures::kCountColour,
+                             card.scaleX, card.scaleY);
         }
         frames.push_back(Picture(c));
     }
