@@ -4,8 +4,11 @@
 #include "LevelWriter/LevelBytes.h"
 #include "MovieBuilder/MovieBuilder.h"
 #include "SampleData/SampleBackground.h"
+#include "SampleData/SampleCampSprites.h"
 #include "SampleData/SampleCanvas.h"
+#include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleSounds.h"
+#include "SampleData/SampleTownSprites.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -77,9 +80,9 @@ void Sky(SampleCanvas& canvas, uint16_t top, uint16_t low, int horizon)
     }
 }
 
-// A rider on his horse, facing right when `right`, `size` pixels from hoof to hat, his feet at
-// (x, ground); `stride` (0 to 3) sets the legs of the gallop.
-void Rider(SampleCanvas& canvas, float x, float ground, float size, bool right, int stride,
+// A horse, facing right when `right`, of a rider's `size` (hoof to the rider's hat), its hoofs
+// at (x, ground); `stride` (0 to 3) sets the legs of the gallop.
+void Horse(SampleCanvas& canvas, float x, float ground, float size, bool right, int stride,
            uint16_t colour)
 {
     const float u = size / 24.0f;
@@ -101,6 +104,17 @@ void Rider(SampleCanvas& canvas, float x, float ground, float size, bool right, 
         canvas.Band(x + d * hip, body + 2.0f * u, x + d * (hip + reach), ground, 1.0f * u, colour);
         canvas.Band(x + d * hip, body + 2.0f * u, x + d * (hip - reach), ground, 1.0f * u, colour);
     }
+}
+
+// A rider on his horse, facing right when `right`, `size` pixels from hoof to hat, his feet at
+// (x, ground); `stride` (0 to 3) sets the legs of the gallop.
+void Rider(SampleCanvas& canvas, float x, float ground, float size, bool right, int stride,
+           uint16_t colour)
+{
+    Horse(canvas, x, ground, size, right, stride, colour);
+    const float u = size / 24.0f;
+    const float d = right ? 1.0f : -1.0f;
+    const float body = ground - 9.0f * u;
     // The rider: body, head and hat.
     canvas.Band(x, body - 2.0f * u, x + d * 1.0f * u, body - 10.0f * u, 1.8f * u, colour);
     canvas.FillEllipse(static_cast<int>(x - 1.0f * u), static_cast<int>(body - 14.0f * u),
@@ -142,76 +156,103 @@ void Walker(SampleCanvas& canvas, float x, float ground, float size, int step, u
 constexpr int kSlideWidth = SampleCinematics::kSlideWidth;
 constexpr int kSlideHeight = SampleCinematics::kSlideHeight;
 
-// A posse member's clothes, as his portrait and his figure wear them.
-struct Clothes {
-    uint16_t hat, shirt, trousers;
-};
-// Brannock, Hollis, Parson, Opal, Olmedo, Fenwu.
-constexpr Clothes kPosse[6] = {
-    {Rgb565(150, 110, 60), Rgb565(60, 90, 160), Rgb565(90, 60, 40)},
-    {Rgb565(60, 45, 35), Rgb565(170, 60, 40), Rgb565(70, 70, 80)},
-    {Rgb565(30, 30, 30), Rgb565(40, 40, 45), Rgb565(50, 50, 55)},
-    {Rgb565(120, 40, 90), Rgb565(200, 170, 60), Rgb565(100, 50, 80)},
-    {Rgb565(180, 160, 120), Rgb565(230, 225, 210), Rgb565(120, 90, 60)},
-    {Rgb565(40, 40, 40), Rgb565(60, 120, 80), Rgb565(40, 50, 60)},
-};
-constexpr uint16_t kSkin = Rgb565(215, 160, 120);
+// The posse's members in the clothes the missions' figures wear (and the portraits, but for
+// Parson at the ridge, whose figure there wears the ridge's second member's clothes).
+const SampleHumanLook& Brannock() { return SampleCampSprites::KnifeThrower(); }
+const SampleHumanLook& Hollis() { return SampleTownSprites::Binder(); }
+const SampleHumanLook& Parson() { return SampleCampSprites::Shooter(); }
+const SampleHumanLook& Opal() { return SampleTownSprites::Gambler(); }
+const SampleHumanLook& Olmedo() { return SampleCampSprites::Carrier(); }
+const SampleHumanLook& Fenwu() { return SampleTownSprites::Tracker(); }
+// Only Brannock and Parson rode at Quarry Ridge, as its level draws them.
+const SampleHumanLook& RidgeBrannock() { return SampleHumanSprites::Member(); }
+const SampleHumanLook& RidgeParson() { return SampleHumanSprites::SecondMember(); }
 
 // A posse member standing, `size` pixels from boots to hat, his feet at (x, ground), in his
 // clothes; a dark edge round him keeps him off any ground.
-void Member(SampleCanvas& canvas, float x, float ground, float size, const Clothes& clothes)
+void Member(SampleCanvas& canvas, float x, float ground, float size, const SampleHumanLook& look)
 {
     const float u = size / 24.0f;
     const uint16_t edge = Rgb565(25, 18, 14);
     for (int pass = 0; pass < 2; ++pass) {
         const float grow = pass == 0 ? 0.8f * u : 0.0f;
         const auto colour = [&](uint16_t c) { return pass == 0 ? edge : c; };
-        // Legs, body and arms.
-        canvas.Band(x - 1.5f * u, ground - 10.0f * u, x - 2.0f * u, ground, 1.2f * u + grow,
-                    colour(clothes.trousers));
-        canvas.Band(x + 1.5f * u, ground - 10.0f * u, x + 2.0f * u, ground, 1.2f * u + grow,
-                    colour(clothes.trousers));
+        // Legs in their boots, body and arms, the belt.
+        for (const float side : {-1.0f, 1.0f}) {
+            canvas.Band(x + side * 1.5f * u, ground - 10.0f * u, x + side * 1.9f * u,
+                        ground - 2.0f * u, 1.2f * u + grow, colour(look.trousers));
+            canvas.Band(x + side * 1.9f * u, ground - 2.5f * u, x + side * 2.0f * u, ground,
+                        1.2f * u + grow, colour(look.boots));
+        }
         canvas.Band(x, ground - 10.0f * u, x, ground - 17.0f * u, 2.6f * u + grow,
-                    colour(clothes.shirt));
+                    colour(look.shirt));
         canvas.Band(x - 2.8f * u, ground - 16.5f * u, x - 3.6f * u, ground - 10.0f * u,
-                    0.9f * u + grow, colour(clothes.shirt));
+                    0.9f * u + grow, colour(look.shirt));
         canvas.Band(x + 2.8f * u, ground - 16.5f * u, x + 3.6f * u, ground - 10.0f * u,
-                    0.9f * u + grow, colour(clothes.shirt));
+                    0.9f * u + grow, colour(look.shirt));
+        if (pass == 1)
+            canvas.FillRect(static_cast<int>(x - 2.6f * u), static_cast<int>(ground - 10.8f * u),
+                            static_cast<int>(5.2f * u) + 1, static_cast<int>(0.8f * u) + 1,
+                            look.belt);
         // Head, hat brim and crown.
         const int g = static_cast<int>(grow);
         canvas.FillEllipse(static_cast<int>(x - 2.0f * u) - g,
                            static_cast<int>(ground - 21.0f * u) - g,
                            static_cast<int>(4.0f * u) + 1 + 2 * g,
-                           static_cast<int>(4.2f * u) + 1 + 2 * g, colour(kSkin));
+                           static_cast<int>(4.2f * u) + 1 + 2 * g, colour(look.skin));
         canvas.FillRect(static_cast<int>(x - 4.0f * u) - g,
                         static_cast<int>(ground - 21.5f * u) - g,
                         static_cast<int>(8.0f * u) + 1 + 2 * g,
-                        static_cast<int>(1.0f * u) + 1 + 2 * g, colour(clothes.hat));
+                        static_cast<int>(1.0f * u) + 1 + 2 * g, colour(look.hat));
         canvas.FillRect(static_cast<int>(x - 2.2f * u) - g,
                         static_cast<int>(ground - 24.0f * u) - g,
                         static_cast<int>(4.4f * u) + 1 + 2 * g,
-                        static_cast<int>(3.0f * u) + 1 + 2 * g, colour(clothes.hat));
+                        static_cast<int>(3.0f * u) + 1 + 2 * g, colour(look.hat));
     }
 }
 
 // A rider in his clothes on a horse of its own colour: the movies' rider, with the man painted
 // over the horse's silhouette.
 void MemberRiding(SampleCanvas& canvas, float x, float ground, float size, bool right, int stride,
-                  uint16_t horse, const Clothes& clothes)
+                  uint16_t horse, const SampleHumanLook& look)
 {
     Rider(canvas, x, ground, size, right, stride, horse);
     const float u = size / 24.0f;
+    const float d = right ? 1.0f : -1.0f;
     const float body = ground - 9.0f * u;
-    canvas.Band(x, body - 2.0f * u, x + (right ? 1.0f : -1.0f) * u, body - 10.0f * u, 1.4f * u,
-                clothes.shirt);
-    canvas.Band(x, body - 1.0f * u, x + (right ? 1.0f : -1.0f) * 2.0f * u, body + 3.0f * u,
-                0.9f * u, clothes.trousers);
+    canvas.Band(x, body - 2.0f * u, x + d * u, body - 10.0f * u, 1.4f * u, look.shirt);
+    canvas.Band(x, body - 1.0f * u, x + d * 2.0f * u, body + 3.0f * u, 0.9f * u, look.trousers);
+    canvas.Band(x + d * 2.0f * u, body + 2.5f * u, x + d * 2.2f * u, body + 4.5f * u, 0.9f * u,
+                look.boots);
     canvas.FillEllipse(static_cast<int>(x - 0.6f * u), static_cast<int>(body - 13.6f * u),
-                       static_cast<int>(3.2f * u) + 1, static_cast<int>(3.2f * u) + 1, kSkin);
+                       static_cast<int>(3.2f * u) + 1, static_cast<int>(3.2f * u) + 1, look.skin);
     canvas.FillRect(static_cast<int>(x - 3.0f * u), static_cast<int>(body - 14.5f * u),
-                    static_cast<int>(8.0f * u) + 1, static_cast<int>(1.0f * u) + 1, clothes.hat);
+                    static_cast<int>(8.0f * u) + 1, static_cast<int>(1.0f * u) + 1, look.hat);
     canvas.FillRect(static_cast<int>(x - 1.0f * u), static_cast<int>(body - 17.0f * u),
-                    static_cast<int>(4.0f * u) + 1, static_cast<int>(3.0f * u) + 1, clothes.hat);
+                    static_cast<int>(4.0f * u) + 1, static_cast<int>(3.0f * u) + 1, look.hat);
+}
+
+// The freed prisoner slung face down across a horse's back behind its rider, the middle of him
+// at (x, back): his shirt over the back, his head and arms hanging down by the horse's tail, his
+// legs towards the rider; `u` is the horse's scale, `tail` the side of its tail (1 right, -1
+// left).
+void PrisonerAcross(SampleCanvas& canvas, float x, float back, float u, float tail)
+{
+    const SampleHumanLook& look = SampleCampSprites::Prisoner();
+    canvas.Band(x - tail * 2.5f * u, back - 1.0f * u, x + tail * 2.5f * u, back - 1.0f * u,
+                1.8f * u, look.shirt);
+    canvas.Band(x - tail * 2.5f * u, back - 0.5f * u, x - tail * 4.0f * u, back + 4.5f * u,
+                0.9f * u, look.trousers);
+    canvas.Band(x - tail * 4.0f * u, back + 4.5f * u, x - tail * 4.2f * u, back + 6.0f * u,
+                0.9f * u, look.boots);
+    canvas.Band(x + tail * 2.4f * u, back, x + tail * 2.6f * u, back + 6.0f * u, 0.6f * u,
+                look.shirt);
+    // The head hangs crown down: his hair, which is his hat's colour, below his face.
+    const int headX = static_cast<int>(x + tail * 4.2f * u - 1.6f * u);
+    canvas.FillEllipse(headX, static_cast<int>(back + 0.5f * u), static_cast<int>(3.2f * u) + 1,
+                       static_cast<int>(3.4f * u) + 1, look.skin);
+    canvas.FillEllipse(headX, static_cast<int>(back + 2.2f * u), static_cast<int>(3.2f * u) + 1,
+                       static_cast<int>(1.8f * u) + 1, look.hat);
 }
 
 // A lantern hanging lit over the ground at `ground`: its pool of light there, its glow, then the
@@ -239,7 +280,7 @@ void SlideCaption(SampleCanvas& canvas, const char* place, const char* deed, uin
 }
 
 // Quarry Ridge by morning: the quarry's stepped rock faces behind the building, the pond and the
-// fence, and the whole posse standing in front of the door they won.
+// fence with the horses tied behind it, and Brannock and Parson in front of the door they won.
 SampleCanvas RidgeSlide()
 {
     constexpr int kHorizon = 230;
@@ -270,25 +311,26 @@ SampleCanvas RidgeSlide()
     canvas.FrameRect(90, 210, 36, 28, Rgb565(70, 45, 30));
     canvas.FillRect(230, 210, 36, 28, Rgb565(60, 80, 110));
     canvas.FrameRect(230, 210, 36, 28, Rgb565(70, 45, 30));
-    // The pond with its ripples, and the fence along the yard.
+    // The pond with its ripples, and the fence along the yard with the two horses tied behind it.
     canvas.FillEllipse(400, 320, 200, 70, Rgb565(70, 110, 150));
     canvas.FillEllipse(430, 335, 60, 8, Rgb565(140, 180, 210));
     canvas.FillEllipse(500, 350, 50, 6, Rgb565(140, 180, 210));
+    Horse(canvas, 420.0f, 296.0f, 64.0f, false, 2, Rgb565(90, 60, 40));
+    Horse(canvas, 530.0f, 300.0f, 64.0f, true, 2, Rgb565(60, 40, 30));
     for (int post = 0; post < 9; ++post)
         canvas.FillRect(340 + post * 34, 250, 5, 40, Rgb565(110, 80, 50));
     canvas.FillRect(340, 258, 280, 4, Rgb565(130, 95, 60));
     canvas.FillRect(340, 274, 280, 4, Rgb565(130, 95, 60));
-    // The posse before the door, the nearest largest.
-    for (int i = 0; i < 6; ++i)
-        Member(canvas, 70.0f + static_cast<float>(i) * 44.0f,
-               400.0f + static_cast<float>(i % 2) * 18.0f, 96.0f, kPosse[i]);
+    // Brannock and Parson, the two who rode here, either side of the door they won.
+    Member(canvas, 130.0f, 414.0f, 136.0f, RidgeBrannock());
+    Member(canvas, 232.0f, 428.0f, 142.0f, RidgeParson());
     SlideCaption(canvas, "QUARRY RIDGE", "THE POSSE HOLDS THE DOOR", Rgb565(250, 235, 200),
                  Rgb565(60, 40, 30));
     return canvas;
 }
 
 // Dry Creek at noon: the soldiers' tents and their flag by the dry creek, the store with its
-// door picked open, and the posse riding off with the prisoner they freed.
+// door picked open, and Brannock, Olmedo and Parson riding off with the prisoner they freed.
 SampleCanvas CampSlide()
 {
     constexpr int kHorizon = 200;
@@ -323,17 +365,22 @@ SampleCanvas CampSlide()
                            Rgb565(170, 165, 160));
     // A soldier watches from the tents, too late.
     Walker(canvas, 540.0f, 320.0f, 44.0f, 0, Rgb565(50, 60, 110));
-    // The posse rides off towards us; Olmedo carries the prisoner across his saddle.
-    static constexpr uint16_t kHorses[6] = {Rgb565(90, 60, 40),  Rgb565(60, 40, 30),
-                                            Rgb565(30, 25, 25),  Rgb565(140, 100, 60),
-                                            Rgb565(110, 80, 55), Rgb565(70, 50, 40)};
-    for (int i = 5; i >= 0; --i) {
-        const float x = 60.0f + static_cast<float>(i) * 88.0f;
-        const float ground = 400.0f + static_cast<float>(i % 3) * 26.0f;
-        MemberRiding(canvas, x, ground, 80.0f, false, i, kHorses[i], kPosse[i]);
-        if (i == 4)
-            canvas.FillEllipse(static_cast<int>(x) - 26, static_cast<int>(ground) - 44, 44, 12,
-                               Rgb565(200, 190, 170));
+    // Brannock, Olmedo and Parson, the three who rode here, ride off towards us; Olmedo carries
+    // the prisoner across his saddle. The nearest drawn last.
+    struct Ride {
+        float x, ground;
+        uint16_t horse;
+        const SampleHumanLook& look;
+    };
+    const Ride rides[3] = {{380.0f, 404.0f, Rgb565(90, 60, 40), Brannock()},
+                           {250.0f, 430.0f, Rgb565(110, 80, 55), Olmedo()},
+                           {110.0f, 452.0f, Rgb565(30, 25, 25), Parson()}};
+    constexpr float kSize = 96.0f, u = kSize / 24.0f;
+    for (int i = 0; i < 3; ++i) {
+        const Ride& r = rides[i];
+        MemberRiding(canvas, r.x, r.ground, kSize, false, i + 1, r.horse, r.look);
+        if (&r.look == &Olmedo())
+            PrisonerAcross(canvas, r.x + 5.5f * u, r.ground - 12.0f * u, u, 1.0f);
     }
     SlideCaption(canvas, "DRY CREEK", "THE PRISONER RIDES FREE", Rgb565(70, 40, 30),
                  Rgb565(250, 225, 180));
@@ -384,13 +431,15 @@ SampleCanvas TownSlide()
     Lantern(canvas, 110, 300, 10, 380);
     // Don Esteban lies tied in the street: his dark coat, the rope's turns round him.
     canvas.FillEllipse(250, 398, 140, 30, Rgb565(30, 20, 30));
-    canvas.FillEllipse(380, 402, 22, 20, kSkin);
+    canvas.FillEllipse(380, 402, 22, 20, SampleTownSprites::Villain().skin);
     for (int turn = 0; turn < 4; ++turn)
         canvas.FillRect(270 + turn * 26, 398, 4, 30, Rgb565(210, 180, 110));
     // The posse stands round him.
     const float spots[6][2] = {{150, 430}, {205, 465}, {470, 440},
                                {525, 470}, {250, 372}, {425, 468}};
-    for (int i = 0; i < 6; ++i) Member(canvas, spots[i][0], spots[i][1], 88.0f, kPosse[i]);
+    const SampleHumanLook* const posse[6] = {&Brannock(), &Hollis(), &Parson(),
+                                             &Opal(),     &Olmedo(), &Fenwu()};
+    for (int i = 0; i < 6; ++i) Member(canvas, spots[i][0], spots[i][1], 88.0f, *posse[i]);
     SlideCaption(canvas, "SAN VADO", "DON ESTEBAN TAKEN ALIVE", Rgb565(250, 220, 150),
                  Rgb565(20, 15, 30));
     return canvas;
@@ -673,9 +722,86 @@ SampleCanvas SampleCinematics::TownPicture(uint32_t index)
     return canvas;
 }
 
+SampleCanvas SampleCinematics::RidgeWonPicture(int width, int height)
+{
+    // Quarry Ridge at sunrise: the sun comes up over the far ridge behind the quarry's faces, and
+    // Brannock and Parson stand before the door they won, their long shadows across the yard.
+    const int horizon = height * 48 / 100;
+    SampleCanvas canvas(width, height, 0);
+    Sky(canvas, Rgb565(60, 70, 140), Rgb565(250, 175, 95), horizon);
+    canvas.FillEllipse(20, 12, 80, 8, Rgb565(215, 140, 140));
+    canvas.FillEllipse(150, 22, 70, 7, Rgb565(240, 165, 125));
+    // The sun half risen behind the far ridge, in its glow.
+    const int sunX = width * 3 / 4;
+    canvas.FillEllipse(sunX - 30, horizon - 44, 60, 60, Rgb565(252, 200, 120));
+    canvas.FillEllipse(sunX - 18, horizon - 32, 36, 36, Rgb565(255, 240, 170));
+    canvas.FillEllipse(width / 3, horizon - 16, width, 40, Rgb565(110, 80, 85));
+    // The quarry's stepped faces, each cut's top and east side catching the first light.
+    for (int step = 0; step < 4; ++step) {
+        const int top = horizon - 56 + step * 12, left = -10 + step * 14, w = 150 - step * 26;
+        canvas.FillRect(left, top, w, horizon - top, Rgb565(125, 100, 95));
+        canvas.FillRect(left, top, w, 2, Rgb565(235, 175, 120));
+        canvas.FillRect(left + w - 4, top, 4, horizon - top, Rgb565(215, 150, 110));
+        for (int crack = 1; crack < 4; ++crack)
+            canvas.FillRect(left + crack * w / 4, top + 3 + crack % 2 * 2, 1, 5 + crack % 3 * 2,
+                            Rgb565(90, 70, 70));
+    }
+    // The yard with the quarry's rubble along its edge, and the road out east towards the sun.
+    canvas.FillRect(0, horizon, width, height - horizon, Rgb565(165, 130, 85));
+    for (int stone = 0; stone < 7; ++stone)
+        canvas.FillEllipse(stone * 9 - 2, horizon - 2 + stone % 3 * 2, 7 + stone % 2 * 3, 4,
+                           Rgb565(140, 115, 100));
+    canvas.Band(static_cast<float>(width), static_cast<float>(horizon + 34),
+                static_cast<float>(sunX - 10), static_cast<float>(horizon), 5.0f,
+                Rgb565(200, 160, 110));
+    for (int t = 0; t < 30; ++t)
+        canvas.FillRect((t * 61) % width, horizon + 4 + (t * 37) % (height - horizon - 6), 2, 1,
+                        Rgb565(130, 105, 70));
+    // The horses tied at the fence, the pond before it with the sun on the water.
+    const int ground = horizon + 28;
+    Horse(canvas, 236.0f, static_cast<float>(horizon + 22), 30.0f, false, 2, Rgb565(90, 60, 40));
+    Horse(canvas, 280.0f, static_cast<float>(horizon + 24), 30.0f, true, 2, Rgb565(60, 40, 30));
+    for (int post = 0; post < 5; ++post)
+        canvas.FillRect(212 + post * 24, horizon + 6, 3, 20, Rgb565(100, 70, 45));
+    canvas.FillRect(212, horizon + 10, width - 212, 2, Rgb565(125, 90, 55));
+    canvas.FillRect(212, horizon + 18, width - 212, 2, Rgb565(125, 90, 55));
+    canvas.FillEllipse(204, ground + 6, 100, 24, Rgb565(70, 100, 140));
+    canvas.Band(228.0f, static_cast<float>(ground + 16), 286.0f, static_cast<float>(ground + 16),
+                1.2f, Rgb565(250, 200, 130));
+    // The building, its windows catching the sunrise, and the door standing open on the dark
+    // inside, its leaf swung back against the wall.
+    const int wallX = 62, wallW = 136, wallTop = horizon - 22;
+    canvas.FillRect(wallX, wallTop, wallW, ground - wallTop, Rgb565(185, 135, 95));
+    canvas.FillRect(wallX - 6, wallTop - 10, wallW + 12, 11, Rgb565(115, 55, 45));
+    canvas.FillRect(wallX, wallTop + 1, wallW, 3, Rgb565(105, 65, 50));
+    for (const int wx : {wallX + 14, wallX + wallW - 36}) {
+        canvas.FillRect(wx, wallTop + 12, 22, 16, Rgb565(245, 170, 90));
+        canvas.FillRect(wx + 10, wallTop + 12, 2, 16, Rgb565(70, 45, 30));
+        canvas.FrameRect(wx, wallTop + 12, 22, 16, Rgb565(70, 45, 30));
+    }
+    const int doorW = 18, doorX = wallX + (wallW - doorW) / 2, doorTop = ground - 32;
+    canvas.FillRect(doorX, doorTop, doorW, ground - doorTop, Rgb565(35, 22, 18));
+    canvas.FillRect(doorX + doorW, doorTop, 7, ground - doorTop, Rgb565(95, 60, 40));
+    canvas.FrameRect(doorX - 1, doorTop - 1, doorW + 2, ground - doorTop + 1, Rgb565(80, 50, 35));
+    // Brannock and Parson either side of it, their shadows long to the west.
+    struct Stand {
+        float x, ground, size;
+        const SampleHumanLook& look;
+    };
+    const Stand stands[2] = {
+        {static_cast<float>(doorX - 16), static_cast<float>(height - 14), 54.0f, RidgeBrannock()},
+        {static_cast<float>(doorX + doorW + 20), static_cast<float>(height - 10), 56.0f,
+         RidgeParson()}};
+    for (const Stand& s : stands)
+        canvas.Band(s.x, s.ground, s.x - 70.0f, s.ground - 6.0f, 3.0f, Rgb565(125, 95, 65));
+    for (const Stand& s : stands) Member(canvas, s.x, s.ground, s.size, s.look);
+    return canvas;
+}
+
 SampleCanvas SampleCinematics::CampWonPicture(int width, int height)
 {
-    // Dry Creek at dusk, the soldiers' camp behind, the posse riding off with the prisoner.
+    // Dry Creek at dusk, the soldiers' camp behind, Brannock, Olmedo and Parson riding off with
+    // the prisoner they freed.
     const int horizon = height * 45 / 100;
     SampleCanvas canvas(width, height, 0);
     Sky(canvas, Rgb565(80, 90, 160), Rgb565(250, 170, 90), horizon);
@@ -691,19 +817,20 @@ SampleCanvas SampleCinematics::CampWonPicture(int width, int height)
     canvas.FillEllipse(width - 70, horizon + 22, 8, 10, Rgb565(240, 120, 40));
     static constexpr uint16_t kHorses[3] = {Rgb565(90, 60, 40), Rgb565(110, 80, 55),
                                             Rgb565(30, 25, 25)};
-    static constexpr int kWho[3] = {0, 4, 2};
+    const SampleHumanLook* const who[3] = {&Brannock(), &Olmedo(), &Parson()};
     for (int i = 2; i >= 0; --i)
         MemberRiding(canvas, 40.0f + static_cast<float>(i) * 50.0f,
                      static_cast<float>(height - 12 - i * 10), 40.0f, false, i, kHorses[i],
-                     kPosse[kWho[i]]);
+                     *who[i]);
     // The prisoner across Olmedo's saddle.
-    canvas.FillEllipse(78, height - 42, 22, 7, Rgb565(200, 190, 170));
+    const float u = 40.0f / 24.0f;
+    PrisonerAcross(canvas, 90.0f + 5.5f * u, static_cast<float>(height - 22) - 12.0f * u, u, 1.0f);
     return canvas;
 }
 
 SampleCanvas SampleCinematics::TownWonPicture(int width, int height)
 {
-    // San Vado by night: a lantern-lit street, Don Esteban tied on the ground, two of the posse
+    // San Vado by night: a lantern-lit street, Don Esteban tied on the ground, Opal and Hollis
     // over him.
     const int horizon = height * 40 / 100;
     SampleCanvas canvas(width, height, 0);
@@ -725,13 +852,13 @@ SampleCanvas SampleCinematics::TownWonPicture(int width, int height)
     canvas.FillRect(width * 3 / 4, horizon - 10, 3, 60, Rgb565(40, 30, 25));
     Lantern(canvas, width * 3 / 4 + 1, horizon - 10, 7, horizon + 50);
     canvas.FillEllipse(width / 2 - 50, height - 36, 80, 18, Rgb565(30, 20, 30));
-    canvas.FillEllipse(width / 2 + 26, height - 36, 14, 14, kSkin);
+    canvas.FillEllipse(width / 2 + 26, height - 36, 14, 14, SampleTownSprites::Villain().skin);
     for (int turn = 0; turn < 3; ++turn)
         canvas.FillRect(width / 2 - 38 + turn * 20, height - 36, 3, 18, Rgb565(210, 180, 110));
     Member(canvas, static_cast<float>(width / 2 - 80), static_cast<float>(height - 8), 56.0f,
-           kPosse[3]);
+           Opal());
     Member(canvas, static_cast<float>(width / 2 + 70), static_cast<float>(height - 6), 56.0f,
-           kPosse[1]);
+           Hollis());
     return canvas;
 }
 

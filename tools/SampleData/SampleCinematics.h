@@ -5,7 +5,8 @@
 // lanterns of San Vado come on while the posse rides up its street), the outro (three seconds,
 // the camp's size: the posse rides off into the sunrise over the won ridge), the credits (four
 // seconds, the outro's size: who made the game, faded in and out) and the winners' slide show of
-// three full-screen pictures, the posse at each of the three places it won.
+// three full-screen pictures, the posse at each of the three places it won (those who rode
+// there).
 #pragma once
 
 #include "SampleData/SampleCanvas.h"
@@ -73,13 +74,17 @@ public:
     // ridge, under a line that says so; faded out to black.
     static SampleCanvas OutroPicture(uint32_t index);
 
-    // Slide `index` of the winners' show: 0 the posse before the won door at Quarry Ridge by
-    // morning, 1 the posse riding off from the camp at Dry Creek with the freed prisoner, 2 the
-    // posse round Don Esteban tied up in San Vado's lantern-lit street; each under the place's
-    // name and what was done there.
+    // Slide `index` of the winners' show, each with those who rode there, in the clothes the
+    // missions' figures wear: 0 Brannock and Parson before the won door at Quarry Ridge by
+    // morning, 1 Brannock, Olmedo and Parson riding off from the camp at Dry Creek with the freed
+    // prisoner, 2 all six round Don Esteban tied up in San Vado's lantern-lit street; each under
+    // the place's name and what was done there.
     static SampleCanvas SlidePicture(uint32_t index);
-    // The debriefing pictures of the camp's and the town's wins: the posse riding off from Dry
-    // Creek's camp at dusk with the prisoner; Don Esteban tied up in San Vado's lantern light.
+    // The debriefing pictures of the missions' wins: Brannock and Parson before the won door at
+    // Quarry Ridge at sunrise; Brannock, Olmedo and Parson riding off from Dry Creek's camp at
+    // dusk with the freed prisoner; Hollis and Opal over Don Esteban tied up in San Vado's lantern
+    // light.
+    static SampleCanvas RidgeWonPicture(int width, int height);
     static SampleCanvas CampWonPicture(int width, int height);
     static SampleCanvas TownWonPicture(int width, int height);
 

@@ -131,18 +131,17 @@ bool SampleMenuPages::AddPictures(ResourceFileWriter& writer)
 SampleCanvas SampleMenuPages::Debriefing(Picture picture)
 {
     constexpr int kWidth = 320, kHeight = 150;
-    if (picture == kCampWon || picture == kTownWon) {
-        SampleCanvas c = picture == kCampWon ? SampleCinematics::CampWonPicture(kWidth, kHeight)
-                                             : SampleCinematics::TownWonPicture(kWidth, kHeight);
+    if (picture != kLost) {
+        SampleCanvas c = picture == kRidgeWon  ? SampleCinematics::RidgeWonPicture(kWidth, kHeight)
+                         : picture == kCampWon ? SampleCinematics::CampWonPicture(kWidth, kHeight)
+                                               : SampleCinematics::TownWonPicture(kWidth, kHeight);
         c.FrameRect(0, 0, kWidth, kHeight, kDark);
         return c;
     }
-    const bool victory = picture == kRidgeWon;
-    SampleCanvas c(320, 150, victory ? Rgb565(240, 170, 90) : Rgb565(40, 30, 50));
-    c.FillEllipse(110, victory ? 30 : 90, 100, 100,
-                  victory ? Rgb565(250, 230, 140) : Rgb565(120, 110, 120));
-    c.FillEllipse(-60, 90, 260, 120, victory ? Rgb565(90, 110, 60) : Rgb565(20, 20, 25));
-    c.FillEllipse(140, 100, 260, 110, victory ? Rgb565(70, 90, 50) : Rgb565(15, 15, 20));
+    SampleCanvas c(kWidth, kHeight, Rgb565(40, 30, 50));
+    c.FillEllipse(110, 90, 100, 100, Rgb565(120, 110, 120));
+    c.FillEllipse(-60, 90, 260, 120, Rgb565(20, 20, 25));
+    c.FillEllipse(140, 100, 260, 110, Rgb565(15, 15, 20));
     c.FrameRect(0, 0, kWidth, kHeight, kDark);
     return c;
 }
@@ -157,10 +156,9 @@ SampleMenuPages::Files()
 {
     std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> files;
     for (Picture picture : {kRidgeWon, kCampWon, kTownWon, kLost})
-        files.emplace_back(std::string(kDebriefingFolder) +
-                               (picture == kLost ? kDefeatName : kVictoryNames[picture]) + ".sxt",
-                           [picture](const std::string& path) {
-                               return WriteDebriefing(picture, path);
-                           });
+        files.emplace_back(
+            std::string(kDebriefingFolder) +
+                (picture == kLost ? kDefeatName : kVictoryNames[picture]) + ".sxt",
+            [picture](const std::string& path) { return WriteDebriefing(picture, path); });
     return files;
 }

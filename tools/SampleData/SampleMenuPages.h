@@ -34,7 +34,12 @@ public:
     // picture each mission, one lost picture for all.
     static constexpr const char* kVictoryNames[3] = {"victory", "victory_camp", "victory_town"};
     static constexpr const char* kDefeatName = "gameover1";
-    enum Picture : int { kRidgeWon = 0, kCampWon = 1, kTownWon = 2, kLost = 3 };
+    enum Picture : int {
+        kRidgeWon = 0,
+        kCampWon = 1,
+        kTownWon = 2,
+        kLost = 3
+    };
     static constexpr const char* kDebriefingFolder = "data/interface/debriefing/";
 
     static bool AddPictures(ResourceFileWriter& writer);
@@ -43,7 +48,8 @@ public:
     // buttons (SampleMenus::kBoard) and a darker panel behind the lists and rows.
     static const std::vector<uint32_t>& BackgroundIds();
     static ResourcePicture PageBackground(uint32_t id);
-    // A debriefing picture: a sunrise over the won ridge, the posse leaving Dry Creek's camp,
+    // A debriefing picture: Brannock and Parson at the won ridge's door at sunrise, Brannock,
+    // Olmedo and Parson leaving Dry Creek's camp with the freed prisoner, Hollis and Opal over
     // Don Esteban tied up in San Vado, and a dark ridge for any defeat.
     static SampleCanvas Debriefing(Picture picture);
     static bool WriteDebriefing(Picture picture, const std::string& path);

@@ -443,8 +443,125 @@ TEST_F(SampleDataTest, EachWinHasItsOwnDebriefingPicture)
             SCOPED_TRACE(files[i] + " against " + files[j]);
             ASSERT_EQ(pictures[i].size(), pictures[j].size());
             size_t same = 0;
-            for (size_t k = 0; k < pictures[i].size(); ++k) same += pictures[i][k] == pictures[j][k];
+            for (size_t k = 0; k < pictures[i].size(); ++k)
+                same += pictures[i][k] == pictures[j][k];
             EXPECT_LT(same * 100 / pictures[i].size(), 50u);
+        }
+}
+
+// The won missions' debriefing pictures are painted scenes like the slides, not a few flat
+// shapes (a sky, a sun and two hills are five colours): many colours for their smaller size,
+// none of them covering most of the picture.
+TEST_F(SampleDataTest, WonDebriefingPicturesArePaintedScenes)
+{
+    MWCampaign campaign;
+    ASSERT_TRUE(campaign.Load("Data\\Configuration\\Ridge.cpg"));
+    ASSERT_EQ(campaign.missions.size(), 3u);
+    for (const MWCampaignLevel& mission : campaign.missions) {
+        SCOPED_TRACE(mission.victoryFile);
+        VCPictureSixteen picture;
+        ASSERT_TRUE(picture.Load(mission.victoryFile));
+        const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
+        const size_t size = size_t(picture.GetWidth()) * picture.GetHeight();
+        std::map<uint16_t, size_t> colours;
+        for (size_t k = 0; k < size; ++k) ++colours[pixels[k]];
+        size_t largest = 0;
+        for (const auto& [colour, count] : colours) largest = std::max(largest, count);
+        EXPECT_GE(colours.size(), 30u);
+        EXPECT_LT(largest * 100 / size, 50u);
+    }
+}
+
+// Each winners' slide and each won debriefing picture shows those who rode there, in the clothes
+// that mission's figures wear, and no other member: Brannock and Parson at Quarry Ridge,
+// Brannock, Olmedo and Parson with the freed prisoner at Dry Creek, and in San Vado all six on
+// the slide, Hollis and Opal over Don Esteban on the debriefing picture. Someone is shown when
+// his hat, shirt and trousers colours each cover ten pixels or more (a rider on the small
+// debriefing pictures shows some twenty of his trousers; one not there, none of his shirt).
+TEST_F(SampleDataTest, SlidesAndDebriefingsShowThoseWhoRodeThere)
+{
+    using H = SampleHumanSprites;
+    using C = SampleCampSprites;
+    using T = SampleTownSprites;
+    struct Someone {
+        const char* name;
+        const SampleHumanLook& look;
+    };
+    // Every member's clothes as some mission draws them (Parson's at the ridge are its second
+    // member's), and the prisoner's.
+    const Someone everyone[] = {{"Brannock at the ridge", H::Member()},
+                                {"Parson at the ridge", H::SecondMember()},
+                                {"Brannock", C::KnifeThrower()},
+                                {"Parson", C::Shooter()},
+                                {"Olmedo", C::Carrier()},
+                                {"Hollis", T::Binder()},
+                                {"Opal", T::Gambler()},
+                                {"Fenwu", T::Tracker()},
+                                {"the prisoner", C::Prisoner()}};
+    const auto shown = [](const std::map<uint16_t, size_t>& colours, const SampleHumanLook& look) {
+        constexpr size_t kPatch = 10;
+        const auto covers = [&](uint16_t colour) {
+            const auto it = colours.find(colour);
+            return it != colours.end() && it->second >= kPatch;
+        };
+        return covers(look.hat) && covers(look.shirt) && covers(look.trousers);
+    };
+    const auto sameClothes = [](const SampleHumanLook& a, const SampleHumanLook& b) {
+        return a.hat == b.hat && a.shirt == b.shirt && a.trousers == b.trousers;
+    };
+
+    struct Picture {
+        std::string name;
+        std::map<uint16_t, size_t> colours;
+        std::vector<const SampleHumanLook*> there;
+    };
+    std::vector<Picture> pictures;
+    const auto add = [&](std::string name, const uint16_t* pixels, size_t size,
+                         std::vector<const SampleHumanLook*> there) {
+        Picture picture{std::move(name), {}, std::move(there)};
+        for (size_t k = 0; k < size; ++k) ++picture.colours[pixels[k]];
+        pictures.push_back(std::move(picture));
+    };
+    const std::vector<const SampleHumanLook*> ridge = {&H::Member(), &H::SecondMember()};
+    const std::vector<const SampleHumanLook*> creek = {&C::KnifeThrower(), &C::Carrier(),
+                                                       &C::Shooter(), &C::Prisoner()};
+    const std::vector<const SampleHumanLook*> town = {&C::KnifeThrower(), &C::Shooter(),
+                                                      &T::Binder(),       &T::Gambler(),
+                                                      &C::Carrier(),      &T::Tracker()};
+
+    const std::vector<std::vector<const SampleHumanLook*>> slideRiders = {ridge, creek, town};
+    VCFile file;
+    ASSERT_EQ(file.Open(std::string("Data\\Interface\\") + SampleCinematics::kSlideShowName,
+                        VCFile::ModeRead),
+              VCFileNoError);
+    for (size_t i = 0; file.Tell() < file.GetSize(); ++i) {
+        VCPictureSixteen picture;
+        ASSERT_TRUE(picture.ReadFrom(file));
+        ASSERT_LT(i, slideRiders.size());
+        add("slide " + std::to_string(i), reinterpret_cast<const uint16_t*>(picture.GetPixels()),
+            size_t(picture.GetWidth()) * picture.GetHeight(), slideRiders[i]);
+    }
+    MWCampaign campaign;
+    ASSERT_TRUE(campaign.Load("Data\\Configuration\\Ridge.cpg"));
+    const std::vector<std::vector<const SampleHumanLook*>> debriefingRiders = {
+        ridge, creek, {&T::Binder(), &T::Gambler()}};
+    ASSERT_EQ(campaign.missions.size(), debriefingRiders.size());
+    for (size_t i = 0; i < campaign.missions.size(); ++i) {
+        VCPictureSixteen picture;
+        ASSERT_TRUE(picture.Load(campaign.missions[i].victoryFile));
+        add(campaign.missions[i].victoryFile,
+            reinterpret_cast<const uint16_t*>(picture.GetPixels()),
+            size_t(picture.GetWidth()) * picture.GetHeight(), debriefingRiders[i]);
+    }
+    ASSERT_EQ(pictures.size(), 6u);
+
+    for (const Picture& picture : pictures)
+        for (const Someone& someone : everyone) {
+            const bool there = std::any_of(
+                picture.there.begin(), picture.there.end(),
+                [&](const SampleHumanLook* look) { return sameClothes(*look, someone.look); });
+            EXPECT_EQ(shown(picture.colours, someone.look), there)
+                << someone.name << (there ? " missing from " : " shown in ") << picture.name;
         }
 }
 
@@ -627,9 +744,8 @@ TEST_F(SampleDataTest, FontReadsBackWithEveryPrintableCharacter)
     EXPECT_EQ(font.GetHeader().version, VCFont::kCurrentVersion);
     EXPECT_EQ(font.GetName(), SampleFont::kName);
     EXPECT_EQ(font.GetGlyphs().size(), size_t(SampleFont::kLast - SampleFont::kFirst + 1));
-    EXPECT_EQ(font.GetAlphaSheet().GetHeight(),
-              PixelFont::kGlyphHeight * SampleFont::kScale + SampleFont::kLeading +
-                  SampleFont::kBelow);
+    EXPECT_EQ(font.GetAlphaSheet().GetHeight(), PixelFont::kGlyphHeight * SampleFont::kScale +
+                                                    SampleFont::kLeading + SampleFont::kBelow);
     // The coverage of 'A' is the pixel font's, block by block, below the leading's rows.
     const VCFontGlyph* glyph = font.FindGlyph(u'A');
     ASSERT_NE(glyph, nullptr);
