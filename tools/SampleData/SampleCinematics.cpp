@@ -5,6 +5,7 @@
 #include "MovieBuilder/MovieBuilder.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCanvas.h"
+#include "SampleData/SampleFlag.h"
 #include "SampleData/SampleSounds.h"
 
 #include <algorithm>
@@ -588,8 +589,8 @@ SampleCanvas SampleCinematics::CampPicture(uint32_t index)
              Rgb565(190, 185, 165));
     canvas.FillRect(232, 58, 2, 40, Rgb565(70, 55, 40));
     static constexpr int kWave[4] = {0, 2, 3, 1};
-    canvas.FillRect(234, 58 + kWave[(clamped / 3) & 3], 16, 9, Rgb565(40, 60, 150));
-    canvas.FillRect(234, 58 + kWave[(clamped / 3) & 3], 6, 4, Rgb565(230, 230, 230));
+    canvas.FillRect(234, 58 + kWave[(clamped / 3) & 3], 16, 9, SampleFlag::kField);
+    canvas.FillRect(234, 58 + kWave[(clamped / 3) & 3], 6, 4, SampleFlag::kCanton);
     // The fire between the tents flickers; its smoke goes up.
     static constexpr int kFlame[3] = {7, 9, 6};
     const int flame = kFlame[clamped % 3];

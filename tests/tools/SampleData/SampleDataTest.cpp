@@ -10,6 +10,8 @@
 #include "SampleData/SampleCinematics.h"
 #include "SampleData/SampleConfiguration.h"
 #include "SampleData/SampleDialogue.h"
+#include "SampleData/SampleEffectSprites.h"
+#include "SampleData/SampleFlag.h"
 #include "SampleData/SampleFont.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
@@ -55,6 +57,8 @@
 #include "ScriptAPI/ScriptStringTable.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
+#include "SpriteBuilder/SpriteFileWriter.h"
+#include "SpriteBuilder/SpritePictureEncoder.h"
 #include "UI/MWDialogue.h"
 #include "UI/MWSaveListRows.h"
 #include "UI/MWWidgetMenuTextButton.h"
@@ -89,6 +93,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -422,6 +427,62 @@ TEST_F(SampleDataTest, WinnersSlidesArePaintedScenesEachItsOwn)
     }
 }
 
+// The camp's flag has one look: every picture of the mission's flag sprite, as written, is its
+// blue field and white canton and nothing else, and the camp's movie (every picture after its
+// fade-in) and the camp's winners' slide, as written, show both colours.
+TEST_F(SampleDataTest, TheCampsFlagIsOneBlueAndWhiteInTheMissionTheMovieAndTheSlide)
+{
+    using C = SampleCinematics;
+    const std::set<uint16_t> flag = {SampleFlag::kField, SampleFlag::kCanton};
+    const auto& effects = SampleLayout::Effects();
+    const auto effect = std::find_if(effects.begin(), effects.end(), [](const SampleEffect& e) {
+        return e.kind == SampleEffectKind::Flag;
+    });
+    ASSERT_NE(effect, effects.end());
+    const SpriteFile sprite = SampleEffectSprites::Build(*effect);
+    EXPECT_EQ(Bytes(std::string("data/animations/") + effect->name + ".mwf"),
+              WriteSpriteFile(sprite).bytes);
+    ASSERT_EQ(sprite.pictures.size(), size_t{effect->frameCount});
+    for (size_t f = 0; f < sprite.pictures.size(); ++f) {
+        SCOPED_TRACE(::testing::Message() << "sprite picture " << f);
+        // The picture's lines: first and last visible column, then the pixels between them.
+        const std::vector<uint8_t>& data = sprite.pictures[f].data;
+        const auto u16 = [&data](size_t at) { return uint16_t(data[at] | data[at + 1] << 8); };
+        std::map<uint16_t, size_t> colours;
+        for (size_t at = 0, line = 0; line < sprite.pictures[f].height; ++line) {
+            const uint16_t first = u16(at), last = u16(at + 2);
+            at += 4;
+            if (first == SpritePictureEncoder::kEmptyColumn) continue;
+            for (int column = first; column <= last; ++column, at += 2)
+                if (u16(at) != SpritePictureEncoder::kColourKey) ++colours[u16(at)];
+        }
+        std::set<uint16_t> shown;
+        for (const auto& [colour, count] : colours) shown.insert(colour);
+        EXPECT_EQ(shown, flag);
+        EXPECT_GT(colours[SampleFlag::kField], colours[SampleFlag::kCanton]);
+    }
+    const auto counts = [](const std::vector<uint16_t>& pixels) {
+        return std::make_pair(std::count(pixels.begin(), pixels.end(), SampleFlag::kField),
+                              std::count(pixels.begin(), pixels.end(), SampleFlag::kCanton));
+    };
+    for (uint32_t index = 12; index < C::kCampFrames; index += 9) {
+        SCOPED_TRACE(::testing::Message() << "movie picture " << index);
+        const auto [field, canton] = counts(C::CampPicture(index).Pixels());
+        EXPECT_GT(field, canton);
+        EXPECT_GT(canton, 0);
+    }
+    VCFile file;
+    ASSERT_EQ(file.Open(std::string("Data\\Interface\\") + C::kSlideShowName, VCFile::ModeRead),
+              VCFileNoError);
+    VCPictureSixteen camp;
+    for (int slide = 0; slide <= 1; ++slide) ASSERT_TRUE(camp.ReadFrom(file));
+    const auto* pixels = reinterpret_cast<const uint16_t*>(camp.GetPixels());
+    const auto [field, canton] =
+        counts(std::vector<uint16_t>(pixels, pixels + camp.GetWidth() * camp.GetHeight()));
+    EXPECT_GT(field, canton);
+    EXPECT_GT(canton, 0);
+}
+
 // Each mission's win shows its own debriefing picture; the defeat's is another one.
 TEST_F(SampleDataTest, EachWinHasItsOwnDebriefingPicture)
 {
@@ -443,7 +504,8 @@ TEST_F(SampleDataTest, EachWinHasItsOwnDebriefingPicture)
             SCOPED_TRACE(files[i] + " against " + files[j]);
             ASSERT_EQ(pictures[i].size(), pictures[j].size());
             size_t same = 0;
-            for (size_t k = 0; k < pictures[i].size(); ++k) same += pictures[i][k] == pictures[j][k];
+            for (size_t k = 0; k < pictures[i].size(); ++k)
+                same += pictures[i][k] == pictures[j][k];
             EXPECT_LT(same * 100 / pictures[i].size(), 50u);
         }
 }
@@ -627,9 +689,8 @@ TEST_F(SampleDataTest, FontReadsBackWithEveryPrintableCharacter)
     EXPECT_EQ(font.GetHeader().version, VCFont::kCurrentVersion);
     EXPECT_EQ(font.GetName(), SampleFont::kName);
     EXPECT_EQ(font.GetGlyphs().size(), size_t(SampleFont::kLast - SampleFont::kFirst + 1));
-    EXPECT_EQ(font.GetAlphaSheet().GetHeight(),
-              PixelFont::kGlyphHeight * SampleFont::kScale + SampleFont::kLeading +
-                  SampleFont::kBelow);
+    EXPECT_EQ(font.GetAlphaSheet().GetHeight(), PixelFont::kGlyphHeight * SampleFont::kScale +
+                                                    SampleFont::kLeading + SampleFont::kBelow);
     // The coverage of 'A' is the pixel font's, block by block, below the leading's rows.
     const VCFontGlyph* glyph = font.FindGlyph(u'A');
     ASSERT_NE(glyph, nullptr);
