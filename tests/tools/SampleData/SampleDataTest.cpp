@@ -483,6 +483,42 @@ TEST_F(SampleDataTest, TheCampsFlagIsOneBlueAndWhiteInTheMissionTheMovieAndTheSl
     EXPECT_GT(canton, 0);
 }
 
+// The loading file's two pictures are one painted scene, empty and full: each is full-screen,
+// of many colours, none of them covering much of it (the empty one, which a quick load shows
+// almost alone, is no flat board), and they differ over almost every pixel; the mask has many
+// greys, so that the full scene spreads over it little by little.
+TEST_F(SampleDataTest, LoadingPicturesAreOneSceneEmptyAndFull)
+{
+    VCFile file;
+    ASSERT_EQ(file.Open("Data\\Interface\\Loading.pak", VCFile::ModeRead), VCFileNoError);
+    std::vector<std::vector<uint16_t>> pictures;
+    while (file.Tell() < file.GetSize()) {
+        VCPictureSixteen picture;
+        ASSERT_TRUE(picture.ReadFrom(file));
+        ASSERT_EQ(picture.GetWidth(), SampleLoading::kWidth);
+        ASSERT_EQ(picture.GetHeight(), SampleLoading::kHeight);
+        const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
+        pictures.emplace_back(pixels, pixels + SampleLoading::kWidth * SampleLoading::kHeight);
+    }
+    ASSERT_EQ(pictures.size(), 3u);
+    const std::vector<uint16_t>& empty = pictures[0];
+    const std::vector<uint16_t>& full = pictures[1];
+    for (const auto* picture : {&empty, &full}) {
+        SCOPED_TRACE(picture == &empty ? "empty" : "full");
+        std::map<uint16_t, size_t> colours;
+        for (uint16_t p : *picture) ++colours[p];
+        size_t largest = 0;
+        for (const auto& [colour, count] : colours) largest = std::max(largest, count);
+        EXPECT_GE(colours.size(), 64u);
+        EXPECT_LT(largest * 100 / picture->size(), 20u);
+    }
+    size_t same = 0;
+    for (size_t k = 0; k < empty.size(); ++k) same += empty[k] == full[k];
+    EXPECT_LT(same * 100 / empty.size(), 10u);
+    std::set<uint16_t> greys(pictures[2].begin(), pictures[2].end());
+    EXPECT_GE(greys.size(), 24u);
+}
+
 // Each mission's win shows its own debriefing picture; the defeat's is another one.
 TEST_F(SampleDataTest, EachWinHasItsOwnDebriefingPicture)
 {
