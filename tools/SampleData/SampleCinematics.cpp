@@ -6,6 +6,7 @@
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCampSprites.h"
 #include "SampleData/SampleCanvas.h"
+#include "SampleData/SampleFlag.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleSounds.h"
 #include "SampleData/SampleTownSprites.h"
@@ -356,8 +357,8 @@ SampleCanvas CampSlide()
         Tent(canvas, 380 + i * 62, 270 + (i % 2) * 10, 56, 40, Rgb565(235, 230, 210),
              Rgb565(190, 185, 165));
     canvas.FillRect(600, 170, 4, 110, Rgb565(70, 55, 40));
-    canvas.FillRect(604, 172, 36, 22, Rgb565(40, 60, 150));
-    canvas.FillRect(604, 172, 14, 10, Rgb565(230, 230, 230));
+    canvas.FillRect(604, 172, 36, 22, SampleFlag::kField);
+    canvas.FillRect(604, 172, 14, 10, SampleFlag::kCanton);
     canvas.FillEllipse(470, 300, 24, 26, Rgb565(240, 120, 40));
     canvas.FillEllipse(476, 310, 12, 14, Rgb565(255, 220, 90));
     for (int puff = 0; puff < 4; ++puff)
@@ -635,8 +636,8 @@ SampleCanvas SampleCinematics::CampPicture(uint32_t index)
              Rgb565(190, 185, 165));
     canvas.FillRect(232, 58, 2, 40, Rgb565(70, 55, 40));
     static constexpr int kWave[4] = {0, 2, 3, 1};
-    canvas.FillRect(234, 58 + kWave[(clamped / 3) & 3], 16, 9, Rgb565(40, 60, 150));
-    canvas.FillRect(234, 58 + kWave[(clamped / 3) & 3], 6, 4, Rgb565(230, 230, 230));
+    canvas.FillRect(234, 58 + kWave[(clamped / 3) & 3], 16, 9, SampleFlag::kField);
+    canvas.FillRect(234, 58 + kWave[(clamped / 3) & 3], 6, 4, SampleFlag::kCanton);
     // The fire between the tents flickers; its smoke goes up.
     static constexpr int kFlame[3] = {7, 9, 6};
     const int flame = kFlame[clamped % 3];

@@ -1,5 +1,6 @@
 #include "SampleData/SampleEffectSprites.h"
 
+#include "SampleData/SampleFlag.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
 
 #include <cmath>
@@ -23,18 +24,20 @@ void Smoke(SampleCanvas& c, int frame, int frames, uint16_t light, uint16_t dark
     }
 }
 
+// The camp's blue flag with its white canton at the hoist (the left edge, at the pole), waving
+// more towards its free end.
 void Flag(SampleCanvas& c, int frame, int frames)
 {
-    const uint16_t red = Rgb565(200, 32, 40), white = Rgb565(240, 236, 220);
     const int w = c.Width(), h = c.Height();
+    const int cantonWidth = w * 2 / 5, cantonHeight = (h - 6) * 4 / 9;
     for (int x = 0; x < w; ++x) {
         const float wave =
             std::sin(x * 0.25f - frame * kTurn / frames) * (x / static_cast<float>(w));
         const int shift = static_cast<int>(std::lround(wave * 3.0f));
-        for (int y = 3; y < h - 3; ++y) {
-            const int band = (y - 3) * 3 / (h - 6);
-            c.Plot(x, y + shift, band == 1 ? white : red);
-        }
+        for (int y = 3; y < h - 3; ++y)
+            c.Plot(x, y + shift,
+                   x < cantonWidth && y - 3 < cantonHeight ? SampleFlag::kCanton
+                                                           : SampleFlag::kField);
     }
 }
 

@@ -1,6 +1,7 @@
-// The loading screen's sample data, made by code: the loading file (an empty picture, the same
-// scene full, and a mask whose greys grow from the bottom-left corner), the label and page
-// fonts, and the hints shown during a level load.
+// The loading screen's sample data, made by code: the loading file (the posse's horses at a
+// hitching rail by the trail, empty by moonlight before dawn and full at sunrise, and a mask
+// brightest at the sunrise, so that the morning spreads from there as the load goes on), the
+// label and page fonts, and the hints shown during a level load.
 #pragma once
 
 #include <cstdint>

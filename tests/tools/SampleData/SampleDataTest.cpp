@@ -10,6 +10,8 @@
 #include "SampleData/SampleCinematics.h"
 #include "SampleData/SampleConfiguration.h"
 #include "SampleData/SampleDialogue.h"
+#include "SampleData/SampleEffectSprites.h"
+#include "SampleData/SampleFlag.h"
 #include "SampleData/SampleFont.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
@@ -55,6 +57,8 @@
 #include "ScriptAPI/ScriptStringTable.h"
 #include "ScriptCompiler/VirtualMachineLIB/VCSimpleVirtualMachine.h"
 #include "Sound/MWSound.h"
+#include "SpriteBuilder/SpriteFileWriter.h"
+#include "SpriteBuilder/SpritePictureEncoder.h"
 #include "UI/MWDialogue.h"
 #include "UI/MWSaveListRows.h"
 #include "UI/MWWidgetMenuTextButton.h"
@@ -89,6 +93,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -420,6 +425,98 @@ TEST_F(SampleDataTest, WinnersSlidesArePaintedScenesEachItsOwn)
             EXPECT_LT(same * 100 / slides[i].size(), 30u) << "slide " << j;
         }
     }
+}
+
+// The camp's flag has one look: every picture of the mission's flag sprite, as written, is its
+// blue field and white canton and nothing else, and the camp's movie (every picture after its
+// fade-in) and the camp's winners' slide, as written, show both colours.
+TEST_F(SampleDataTest, TheCampsFlagIsOneBlueAndWhiteInTheMissionTheMovieAndTheSlide)
+{
+    using C = SampleCinematics;
+    const std::set<uint16_t> flag = {SampleFlag::kField, SampleFlag::kCanton};
+    const auto& effects = SampleLayout::Effects();
+    const auto effect = std::find_if(effects.begin(), effects.end(), [](const SampleEffect& e) {
+        return e.kind == SampleEffectKind::Flag;
+    });
+    ASSERT_NE(effect, effects.end());
+    const SpriteFile sprite = SampleEffectSprites::Build(*effect);
+    EXPECT_EQ(Bytes(std::string("data/animations/") + effect->name + ".mwf"),
+              WriteSpriteFile(sprite).bytes);
+    ASSERT_EQ(sprite.pictures.size(), size_t{effect->frameCount});
+    for (size_t f = 0; f < sprite.pictures.size(); ++f) {
+        SCOPED_TRACE(::testing::Message() << "sprite picture " << f);
+        // The picture's lines: first and last visible column, then the pixels between them.
+        const std::vector<uint8_t>& data = sprite.pictures[f].data;
+        const auto u16 = [&data](size_t at) { return uint16_t(data[at] | data[at + 1] << 8); };
+        std::map<uint16_t, size_t> colours;
+        for (size_t at = 0, line = 0; line < sprite.pictures[f].height; ++line) {
+            const uint16_t first = u16(at), last = u16(at + 2);
+            at += 4;
+            if (first == SpritePictureEncoder::kEmptyColumn) continue;
+            for (int column = first; column <= last; ++column, at += 2)
+                if (u16(at) != SpritePictureEncoder::kColourKey) ++colours[u16(at)];
+        }
+        std::set<uint16_t> shown;
+        for (const auto& [colour, count] : colours) shown.insert(colour);
+        EXPECT_EQ(shown, flag);
+        EXPECT_GT(colours[SampleFlag::kField], colours[SampleFlag::kCanton]);
+    }
+    const auto counts = [](const std::vector<uint16_t>& pixels) {
+        return std::make_pair(std::count(pixels.begin(), pixels.end(), SampleFlag::kField),
+                              std::count(pixels.begin(), pixels.end(), SampleFlag::kCanton));
+    };
+    for (uint32_t index = 12; index < C::kCampFrames; index += 9) {
+        SCOPED_TRACE(::testing::Message() << "movie picture " << index);
+        const auto [field, canton] = counts(C::CampPicture(index).Pixels());
+        EXPECT_GT(field, canton);
+        EXPECT_GT(canton, 0);
+    }
+    VCFile file;
+    ASSERT_EQ(file.Open(std::string("Data\\Interface\\") + C::kSlideShowName, VCFile::ModeRead),
+              VCFileNoError);
+    VCPictureSixteen camp;
+    for (int slide = 0; slide <= 1; ++slide) ASSERT_TRUE(camp.ReadFrom(file));
+    const auto* pixels = reinterpret_cast<const uint16_t*>(camp.GetPixels());
+    const auto [field, canton] =
+        counts(std::vector<uint16_t>(pixels, pixels + camp.GetWidth() * camp.GetHeight()));
+    EXPECT_GT(field, canton);
+    EXPECT_GT(canton, 0);
+}
+
+// The loading file's two pictures are one painted scene, empty and full: each is full-screen,
+// of many colours, none of them covering much of it (the empty one, which a quick load shows
+// almost alone, is no flat board), and they differ over almost every pixel; the mask has many
+// greys, so that the full scene spreads over it little by little.
+TEST_F(SampleDataTest, LoadingPicturesAreOneSceneEmptyAndFull)
+{
+    VCFile file;
+    ASSERT_EQ(file.Open("Data\\Interface\\Loading.pak", VCFile::ModeRead), VCFileNoError);
+    std::vector<std::vector<uint16_t>> pictures;
+    while (file.Tell() < file.GetSize()) {
+        VCPictureSixteen picture;
+        ASSERT_TRUE(picture.ReadFrom(file));
+        ASSERT_EQ(picture.GetWidth(), SampleLoading::kWidth);
+        ASSERT_EQ(picture.GetHeight(), SampleLoading::kHeight);
+        const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
+        pictures.emplace_back(pixels, pixels + SampleLoading::kWidth * SampleLoading::kHeight);
+    }
+    ASSERT_EQ(pictures.size(), 3u);
+    const std::vector<uint16_t>& empty = pictures[0];
+    const std::vector<uint16_t>& full = pictures[1];
+    for (const auto* picture : {&empty, &full}) {
+        SCOPED_TRACE(picture == &empty ? "empty" : "full");
+        std::map<uint16_t, size_t> colours;
+        for (uint16_t p : *picture) ++colours[p];
+        size_t largest = 0;
+        for (const auto& [colour, count] : colours) largest = std::max(largest, count);
+        EXPECT_GE(colours.size(), 64u);
+        EXPECT_LT(largest * 100 / picture->size(), 20u);
+    }
+    size_t same = 0;
+    for (size_t k = 0; k < empty.size(); ++k) same += empty[k] == full[k];
+    EXPECT_LT(same * 100 / empty.size(), 10u);
+    std::set<uint16_t> greys(pictures[2].begin(), pictures[2].end());
+    EXPECT_GE(greys.size(), 24u);
 }
 
 // Each mission's win shows its own debriefing picture; the defeat's is another one.
