@@ -17,7 +17,9 @@
 #include "Platform/FramePresentation.h"
 #include "Platform/RenderTarget.h"
 #include "Platform/Shell.h"
+#include "Posse/MWBrannock.h"
 #include "Posse/MWElementActorPC.h"
+#include "Posse/MWParson.h"
 #include "Profile/MWPlayerProfile.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/SampleData.h"
@@ -34,6 +36,7 @@
 #include "support/Flow/MissionRunFixture.h"
 #include "support/Flow/SampleMissionFixture.h"
 #include "support/SdlEvents.h"
+#include "support/UI/MenuScript.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -731,6 +734,73 @@ TEST_F(SampleMissionPlayTest, AMemberSentJustBelowTheDoorStandsThere)
         EXPECT_NEAR(sent.at.x, spot.x, 1.0f);
         EXPECT_NEAR(sent.at.y, spot.y, 2.0f);
         EXPECT_GT(sent.at.y, kDoor.y1) << "he stands below the door";
+    }
+}
+
+// As the README has it: both members on the ground just in front of the door win the mission,
+// each sent with a click just below the door (5 and 8 pixels of the report's window, a door's
+// width apart), the second once the first stands there. Neither goes into the house.
+TEST_F(SampleMissionPlayTest, BothMembersSentJustBelowTheDoorWinTheMission)
+{
+    const float scale = ShowInReportWindow();
+    const VCGeoPoint2D spots[] = {BelowTheDoor(5.0f, scale, kDoor.x0 + 8.0f),
+                                  BelowTheDoor(8.0f, scale, kDoor.x1 - 8.0f)};
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    Sent sent[2];
+    // The frame at which the first stood still for ten frames after his first step: the
+    // second's turn begins there.
+    uint32_t secondFrom = 0;
+    bool moved = false;
+    uint32_t still = 0;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        MWElementActorPC* members[] = {world.brannock, world.parson};
+        if (members[0] == nullptr || members[1] == nullptr || game.framesRun > kWalkFrames) {
+            QuitRequested = true;
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (i == 1 && secondFrom == 0) break;
+            const uint32_t frame = game.framesRun - (i == 0 ? 0 : secondFrom);
+            if (frame == kSelectFrame) {
+                PointAt(world, OnBody(*members[i]));
+                Click();
+            } else if (frame + 1 == kOrderFrame) {
+                PointAt(world, spots[i]);
+            } else if (frame == kOrderFrame) {
+                sent[i].cursor = world.cursorId;
+                sent[i].onTheDoor = PointerOnTheDoor(world);
+                Click();
+            }
+            const VCGeoPoint2D at = members[i]->GetPosition();
+            if (i == 0 && secondFrom == 0 && frame > kOrderFrame) {
+                moved = moved || at != sent[0].at;
+                still = moved && at == sent[0].at ? still + 1 : 0;
+                if (still == 10) {
+                    sent[0].stood = true;
+                    secondFrom = game.framesRun;
+                }
+            }
+            sent[i].wentIn = sent[i].wentIn || InTheHouse(*members[i]);
+            sent[i].at = at;
+        }
+    };
+    MenuScript script;
+    script.Keys("victory", {SDL_SCANCODE_SPACE});
+    QuitRequested = false;
+    EXPECT_EQ(g.Run(), MWGame::kWon);
+    EXPECT_EQ(script.opened, std::vector<std::string>{"victory"});
+    EXPECT_TRUE(sent[0].stood);
+    EXPECT_NEAR(sent[0].at.x, spots[0].x, 1.0f);
+    EXPECT_NEAR(sent[0].at.y, spots[0].y, 2.0f);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "Brannock" : "Parson");
+        EXPECT_EQ(sent[i].cursor, MWCursorIds::kWalk);
+        EXPECT_FALSE(sent[i].onTheDoor);
+        EXPECT_FALSE(sent[i].wentIn);
+        EXPECT_TRUE(
+            L::kDoorStep.Contains(static_cast<int>(sent[i].at.x), static_cast<int>(sent[i].at.y)));
     }
 }
 
