@@ -27,6 +27,7 @@
 #include "UI/MWLoadingScreen.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Input/VCInput.h"
 #include "VCLIBNG/Picture/VCPictureTarga.h"
 #include "World/MWEngine.h"
@@ -35,6 +36,7 @@
 #include "support/Flow/FinalStateSupport.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/Flow/SampleMissionFixture.h"
+#include "support/GLTestFixture.h"
 #include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
 
