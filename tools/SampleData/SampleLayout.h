@@ -105,8 +105,10 @@ public:
     // The second member's ground point: beside the first, further from the door.
     static constexpr int16_t kSecondMemberX = kStartX + 330, kSecondMemberY = kStartY + 450;
     // The ground before the door: the level's one script zone (location 0). The mission is won
-    // when both members stand in it.
-    static constexpr SampleBox kDoorStep = SampleSceneBox(410, 446, 510, 500);
+    // when both members stand in it. It reaches up to just below the wall's foot, where the door's
+    // middle point lies: a member sent to the ground right under the door stands there, his box
+    // pushed off the wall.
+    static constexpr SampleBox kDoorStep = SampleSceneBox(410, 442, 510, 500);
     // Ground points of the townsman's rounds, in walking order: from the building's right
     // corner past its door, down the pond's right side, under it, up its left side and over
     // it, then back to the first. He starts on the first.

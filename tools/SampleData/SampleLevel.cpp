@@ -180,8 +180,7 @@ LevelBytes SampleLevel::Masks()
 LevelPolygon SampleLevel::DoorPolygon()
 {
     const SampleBox& d = L::kDoor;
-    const int16_t below = I16(d.y1 + 8);
-    return {{d.x0, d.y0}, {d.x1, d.y0}, {d.x1, below}, {d.x0, below}};
+    return {{d.x0, d.y0}, {d.x1, d.y0}, {d.x1, d.y1}, {d.x0, d.y1}};
 }
 
 LevelBytes SampleLevel::Buildings()

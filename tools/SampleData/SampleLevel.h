@@ -60,8 +60,9 @@ public:
     static SightObstacleRecord BoxObstacle(float x0, float y0, float x1, float y1, float top);
     static LevelBytes Masks();
     static LevelBytes Buildings();
-    // The building door's polygon: the door as drawn on the wall, down to a little before its
-    // threshold, so that the pointer over the door's picture finds the door.
+    // The building door's polygon: the door's box as drawn on the wall and no more, so that the
+    // pointer over the door's picture finds the door and the ground before it stays ground (the
+    // door's highlight fills the same polygon).
     static LevelPolygon DoorPolygon();
     static LevelBytes Ways();
     // The script hunk: the door step, a zone of the ground area.

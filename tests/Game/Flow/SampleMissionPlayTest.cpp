@@ -4,15 +4,22 @@
 // member; a click behind the building walks him round it to the spot, a click beyond the pond
 // round its water; a double click runs him there sooner; the townsman walks his rounds in order
 // and starts them again; a quick save in mid-walk and a quick load carry on from where the save
-// was made. The load shows its progress on the loading screen before the first frame.
+// was made. The load shows its progress on the loading screen before the first frame. In a window
+// of 1280 x 1024, a click just below the house's door leaves the member standing there, a click on
+// the door takes him in, and the door's highlight covers the door as drawn and no ground.
 #include "AI/MWArtificialIntelligence.h"
 #include "Common/GameClock.h"
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWSprite.h"
 #include "Flow/Launcher.h"
 #include "Flow/MWGame.h"
+#include "Platform/FramePresentation.h"
+#include "Platform/RenderTarget.h"
 #include "Platform/Shell.h"
+#include "Posse/MWBrannock.h"
 #include "Posse/MWElementActorPC.h"
+#include "Posse/MWParson.h"
 #include "Profile/MWPlayerProfile.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/SampleData.h"
@@ -20,15 +27,20 @@
 #include "UI/MWLoadingScreen.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/File/VCFile.h"
+#include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Input/VCInput.h"
 #include "VCLIBNG/Picture/VCPictureTarga.h"
 #include "World/MWEngine.h"
 #include "World/MWSaveGameRows.h"
+#include "World/MWSector.h"
 #include "support/Flow/FinalStateSupport.h"
 #include "support/Flow/MissionRunFixture.h"
 #include "support/Flow/SampleMissionFixture.h"
+#include "support/GLTestFixture.h"
 #include "support/SdlEvents.h"
+#include "support/UI/MenuScript.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +67,17 @@ constexpr uint32_t kOrderFrame = kSelectFrame + 20;
 // Frames allowed for a walk round the building, and for the townsman's rounds and a bit.
 constexpr uint32_t kWalkFrames = 1500;
 constexpr uint32_t kRoundsFrames = 4000;
+
+// The window of the report on the house's door: 1280 x 1024, on which the game's frame is shown
+// letter-boxed, scaled by 1.25.
+constexpr int kReportWindowWidth = 1280;
+constexpr int kReportWindowHeight = 1024;
+// The frame the draw manager of these tests draws.
+constexpr uint32_t kFrameWidth = 1024;
+constexpr uint32_t kFrameHeight = 768;
+// The door drawn on the house's front wall, and the middle of its picture.
+const SampleBox& kDoor = L::kDoor;
+const VCGeoPoint2D kOnTheDoor((kDoor.x0 + kDoor.x1) / 2.0f, (kDoor.y0 + kDoor.y1) / 2.0f);
 
 // A clock that stands still while frozen, so that the play time of two saves made in one pass
 // agrees; otherwise a millisecond a reading, as the fixture's.
@@ -153,6 +176,16 @@ void ReadLoadingScreen(const MWLoadingScreen& screen)
     gLoadingShots.push_back(shot);
 }
 
+// What a member sent with one click did: the pointer's verdict just before the click, whether he
+// went into the house, whether he ended standing still, and where he was last.
+struct Sent {
+    uint16_t cursor = 0;
+    bool onTheDoor = false;
+    bool wentIn = false;
+    bool stood = false;
+    VCGeoPoint2D at;
+};
+
 class SampleMissionPlayTest : public SampleMissionFixture {
 protected:
     void SetUp() override
@@ -166,10 +199,101 @@ protected:
     }
     void TearDown() override
     {
+        if (savedWindowWidth != 0) {
+            SDL_SetWindowSize(GLTestFixture::Window(), savedWindowWidth, savedWindowHeight);
+            ResetWindowTarget();
+        }
         MWSaveGameRows::gDateSource = LocalDateTime;
         MWArtificialIntelligence::gSeedClock = savedSeedClock;
         MissionRunFixture::TearDown();
     }
+
+    // Shows the frames in the report's window; answers the scale they are shown at. The pointer
+    // moves by the mouse's motion in the frame's pixels, so a spot n pixels of that window below
+    // a point of the view lies n / scale below it in the level (zoom 1).
+    float ShowInReportWindow()
+    {
+        SDL_GetWindowSize(GLTestFixture::Window(), &savedWindowWidth, &savedWindowHeight);
+        SDL_SetWindowSize(GLTestFixture::Window(), kReportWindowWidth, kReportWindowHeight);
+        ResetWindowTarget();
+        EXPECT_EQ(WindowSize.width, kReportWindowWidth);
+        EXPECT_EQ(WindowSize.height, kReportWindowHeight);
+        const LetterBox shown =
+            ComputeLetterBox(static_cast<uint32_t>(WindowSize.width),
+                             static_cast<uint32_t>(WindowSize.height), kFrameWidth, kFrameHeight);
+        return static_cast<float>(shown.width) / static_cast<float>(kFrameWidth);
+    }
+    // The ground under the door's middle, this many pixels of the report's window below the
+    // door as drawn (at the scale the window shows the frame).
+    static VCGeoPoint2D BelowTheDoor(float windowPixels, float scale, float x = kOnTheDoor.x)
+    {
+        return VCGeoPoint2D(x, static_cast<float>(kDoor.y1) + windowPixels / scale);
+    }
+    static bool InTheHouse(const MWElementActorPC& member)
+    {
+        const MWSector* area = member.sprite->motionArea;
+        return area != nullptr && (area->kindBits & MWSector::kKindBuilding) != 0;
+    }
+    // The pointer's verdict on what lies under it: the door (its polygon) or not.
+    static bool PointerOnTheDoor(MWEngine& world)
+    {
+        const MWSector* picked =
+            world.pickedSector >= 0 && world.pickedSector <= 0xFFFF
+                ? world.grid.GetSector(static_cast<uint16_t>(world.pickedSector))
+                : nullptr;
+        return picked != nullptr && (picked->kindBits & MWSector::kKindDoor) != 0;
+    }
+    // The screen's pixels over a box of the level, the view's position as it stands.
+    std::vector<uint16_t> LevelPixels(const MWEngine& world, int x0, int y0, int x1, int y1)
+    {
+        const VCGeoPoint2D at(world.cameraPosition.x, world.cameraPosition.y);
+        return ScreenPixels(*drawManager, VCGeoBoundingBox2D(VCGeoPoint2D(x0 - at.x, y0 - at.y),
+                                                             VCGeoPoint2D(x1 - at.x, y1 - at.y)));
+    }
+
+    // Selects the member, sends him with a click on the spot and follows him until he has stood
+    // still for ten frames after his first step, or until the frame limit.
+    Sent SendAndFollow(MWGame& g, const VCGeoPoint2D& spot)
+    {
+        Sent sent;
+        bool moved = false;
+        uint32_t still = 0;
+        gEachFrame = [&](MWGame& game) {
+            MWEngine& world = *game.engine;
+            MWElementActorPC* member = Member(world);
+            if (member == nullptr || game.framesRun > kWalkFrames) {
+                QuitRequested = true;
+                return;
+            }
+            const uint32_t frame = game.framesRun;
+            const VCGeoPoint2D at = member->GetPosition();
+            if (frame == kSelectFrame) {
+                PointAt(world, OnBody(*member));
+                Click();
+            } else if (frame + 1 == kOrderFrame) {
+                PointAt(world, spot);
+            } else if (frame == kOrderFrame) {
+                sent.cursor = world.cursorId;
+                sent.onTheDoor = PointerOnTheDoor(world);
+                Click();
+            } else if (frame > kOrderFrame) {
+                moved = moved || at != sent.at;
+                still = moved && at == sent.at ? still + 1 : 0;
+            }
+            sent.wentIn = sent.wentIn || InTheHouse(*member);
+            sent.at = at;
+            if (still == 10) {
+                sent.stood = true;
+                QuitRequested = true;
+            }
+        };
+        QuitRequested = false;
+        EXPECT_EQ(g.Run(), MWGame::kQuit);
+        return sent;
+    }
+
+    int savedWindowWidth = 0;
+    int savedWindowHeight = 0;
 
     MWGame& Make() { return MissionRunFixture::Make(L::kLevelName); }
 
@@ -589,6 +713,184 @@ TEST_F(SampleMissionPlayTest, PlayTimeCountsThroughAPauseASaveAndALoad)
     const MWPlayerProfile* read = MWPlayerProfileManager::GetActiveProfile();
     EXPECT_EQ(read->playTimeMs, played);
     EXPECT_EQ(read->playMinutes, 20u);
+}
+
+// The report's clicks, 5 and 8 pixels of its window below the door as drawn: the pointer there
+// shows the walk and no door, and the member sent there does not go into the house: he stands on
+// the ground where he was sent (his box pushed off the wall at most).
+TEST_F(SampleMissionPlayTest, AMemberSentJustBelowTheDoorStandsThere)
+{
+    const float scale = ShowInReportWindow();
+    EXPECT_FLOAT_EQ(scale, 1.25f);
+    for (const float windowPixels : {5.0f, 8.0f}) {
+        SCOPED_TRACE(std::to_string(windowPixels) + " pixels below the door");
+        const VCGeoPoint2D spot = BelowTheDoor(windowPixels, scale);
+        game.reset();
+        MWGame& g = Make();
+        ASSERT_TRUE(g.levelLoaded);
+        const Sent sent = SendAndFollow(g, spot);
+        EXPECT_EQ(sent.cursor, MWCursorIds::kWalk);
+        EXPECT_FALSE(sent.onTheDoor);
+        EXPECT_FALSE(sent.wentIn);
+        EXPECT_TRUE(sent.stood);
+        EXPECT_NEAR(sent.at.x, spot.x, 1.0f);
+        EXPECT_NEAR(sent.at.y, spot.y, 2.0f);
+        EXPECT_GT(sent.at.y, kDoor.y1) << "he stands below the door";
+    }
+}
+
+// As the README has it: both members on the ground just in front of the door win the mission,
+// each sent with a click just below the door (5 and 8 pixels of the report's window, a door's
+// width apart), the second once the first stands there. Neither goes into the house.
+TEST_F(SampleMissionPlayTest, BothMembersSentJustBelowTheDoorWinTheMission)
+{
+    const float scale = ShowInReportWindow();
+    const VCGeoPoint2D spots[] = {BelowTheDoor(5.0f, scale, kDoor.x0 + 8.0f),
+                                  BelowTheDoor(8.0f, scale, kDoor.x1 - 8.0f)};
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    Sent sent[2];
+    // The frame at which the first stood still for ten frames after his first step: the
+    // second's turn begins there.
+    uint32_t secondFrom = 0;
+    bool moved = false;
+    uint32_t still = 0;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        MWElementActorPC* members[] = {world.brannock, world.parson};
+        if (members[0] == nullptr || members[1] == nullptr || game.framesRun > kWalkFrames) {
+            QuitRequested = true;
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (i == 1 && secondFrom == 0) break;
+            const uint32_t frame = game.framesRun - (i == 0 ? 0 : secondFrom);
+            if (frame == kSelectFrame) {
+                PointAt(world, OnBody(*members[i]));
+                Click();
+            } else if (frame + 1 == kOrderFrame) {
+                PointAt(world, spots[i]);
+            } else if (frame == kOrderFrame) {
+                sent[i].cursor = world.cursorId;
+                sent[i].onTheDoor = PointerOnTheDoor(world);
+                Click();
+            }
+            const VCGeoPoint2D at = members[i]->GetPosition();
+            if (i == 0 && secondFrom == 0 && frame > kOrderFrame) {
+                moved = moved || at != sent[0].at;
+                still = moved && at == sent[0].at ? still + 1 : 0;
+                if (still == 10) {
+                    sent[0].stood = true;
+                    secondFrom = game.framesRun;
+                }
+            }
+            sent[i].wentIn = sent[i].wentIn || InTheHouse(*members[i]);
+            sent[i].at = at;
+        }
+    };
+    MenuScript script;
+    script.Keys("victory", {SDL_SCANCODE_SPACE});
+    QuitRequested = false;
+    EXPECT_EQ(g.Run(), MWGame::kWon);
+    EXPECT_EQ(script.opened, std::vector<std::string>{"victory"});
+    EXPECT_TRUE(sent[0].stood);
+    EXPECT_NEAR(sent[0].at.x, spots[0].x, 1.0f);
+    EXPECT_NEAR(sent[0].at.y, spots[0].y, 2.0f);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "Brannock" : "Parson");
+        EXPECT_EQ(sent[i].cursor, MWCursorIds::kWalk);
+        EXPECT_FALSE(sent[i].onTheDoor);
+        EXPECT_FALSE(sent[i].wentIn);
+        EXPECT_TRUE(
+            L::kDoorStep.Contains(static_cast<int>(sent[i].at.x), static_cast<int>(sent[i].at.y)));
+    }
+}
+
+// A click on the door as drawn, in its middle or on its lowest row, shows the door's pointer and
+// takes the member through it into the house, where he stands.
+TEST_F(SampleMissionPlayTest, AClickOnTheDoorTakesTheMemberIntoTheHouse)
+{
+    ShowInReportWindow();
+    for (const VCGeoPoint2D& spot : {kOnTheDoor, VCGeoPoint2D(kOnTheDoor.x, kDoor.y1 - 1.0f)}) {
+        SCOPED_TRACE("clicked at " + std::to_string(spot.y));
+        game.reset();
+        MWGame& g = Make();
+        ASSERT_TRUE(g.levelLoaded);
+        const Sent sent = SendAndFollow(g, spot);
+        EXPECT_EQ(sent.cursor, MWCursorIds::kDoor);
+        EXPECT_TRUE(sent.onTheDoor);
+        EXPECT_TRUE(sent.wentIn);
+        EXPECT_TRUE(sent.stood);
+        EXPECT_TRUE(InTheHouse(*Member(*g.engine)));
+        EXPECT_LT(sent.at.y, kDoor.y1);
+    }
+}
+
+// The door's highlight is its pick shape filled: with the pointer on the door every pixel of the
+// door as drawn is tinted and no pixel of the ground below it; with the pointer just below the
+// door nothing is. The townsman is let walk on past the door first.
+TEST_F(SampleMissionPlayTest, TheDoorsHighlightCoversTheDoorAsDrawnAndNoGround)
+{
+    const float scale = ShowInReportWindow();
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    // The door and ten rows of the ground below it.
+    constexpr int kGroundRows = 10;
+    const int doorPixels = kDoor.Width() * kDoor.Height();
+    std::vector<uint16_t> plain, onDoor, belowDoor;
+    uint32_t away = 0;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        MWElementActorPC* member = Member(world);
+        MWElementActorNPCCivilian* townsman = Townsman(world);
+        if (member == nullptr || townsman == nullptr || game.framesRun > kRoundsFrames) {
+            QuitRequested = true;
+            return;
+        }
+        if (game.framesRun == kSelectFrame) {
+            PointAt(world, OnBody(*member));
+            Click();
+            return;
+        }
+        if (away == 0) {
+            if (game.framesRun > kOrderFrame &&
+                townsman->GetPosition().VectorFrom(kOnTheDoor).Length() > 200.0f)
+                away = game.framesRun;
+            return;
+        }
+        const auto grab = [&] {
+            return LevelPixels(world, kDoor.x0, kDoor.y0, kDoor.x1, kDoor.y1 + kGroundRows);
+        };
+        // Each spot: the pointer there, then the next frame's picture.
+        switch (game.framesRun - away) {
+        case 0: PointAt(world, VCGeoPoint2D(L::kMemberX, L::kMemberY + 80.0f)); break;
+        case 1:
+            plain = grab();
+            PointAt(world, kOnTheDoor);
+            break;
+        case 2:
+            onDoor = grab();
+            PointAt(world, BelowTheDoor(5.0f, scale));
+            break;
+        default: belowDoor = grab(); QuitRequested = true;
+        }
+    };
+    QuitRequested = false;
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    ASSERT_NE(away, 0u) << "the townsman stayed by the door";
+    const size_t all = static_cast<size_t>(kDoor.Width()) * (kDoor.Height() + kGroundRows);
+    ASSERT_EQ(plain.size(), all);
+    ASSERT_EQ(onDoor.size(), all);
+    ASSERT_EQ(belowDoor.size(), all);
+    int doorTinted = 0, groundTinted = 0, tintedBelow = 0;
+    for (size_t i = 0; i < all; ++i) {
+        const bool onTheDoorsPicture = static_cast<int>(i) < doorPixels;
+        (onTheDoorsPicture ? doorTinted : groundTinted) += onDoor[i] != plain[i];
+        tintedBelow += belowDoor[i] != plain[i];
+    }
+    EXPECT_EQ(doorTinted, doorPixels);
+    EXPECT_EQ(groundTinted, 0);
+    EXPECT_EQ(tintedBelow, 0);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 // starts. A game saved under a typed name is loaded again from the front end's load page. The
 // project's own start command, under a window manager, plays the first mission won by hand into
 // the camp, whose screenshots show the guards' view cones, the head-up display and the minimap.
+// On a screen of 1280 x 1024, a click just below the ridge's door leaves the member standing there
+// and a click on the door takes him in.
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCampBackground.h"
 #include "SampleData/SampleCampLevel.h"
@@ -74,6 +76,8 @@ constexpr int kWalkShots = 1500;
 // runs: the game's screenshot key is system request, which the usual map puts on a shifted
 // level of print screen, where the game would see print screen instead.
 constexpr int kSpareKeycode = 250;
+// The title of the game's window.
+constexpr const char* kGameWindowTitle = "Marshwind: Ridge of Ash";
 // The interface's double-click window, in its frames.
 constexpr int kDoubleClickFrames = 15;
 // The game logs this once the typed command line takes the typed keys.
@@ -150,17 +154,55 @@ protected:
         XSync(m_display, False);
     }
 
+    // The X server's screen, which the game's window fills.
+    virtual std::string ScreenGeometry() const { return "1920x1080x24"; }
+    // The size of the game's window (found by its title, under the window manager's frame
+    // too) once it is shown; false when it is not within the time.
+    bool GameWindowSize(int& width, int& height) const
+    {
+        const auto end = std::chrono::steady_clock::now() + kStartTimeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (FindGameWindow(DefaultRootWindow(m_display), width, height)) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+    bool FindGameWindow(Window window, int& width, int& height) const
+    {
+        char* name = nullptr;
+        const bool named = XFetchName(m_display, window, &name) != 0 && name != nullptr &&
+                           std::string(name) == kGameWindowTitle;
+        if (name != nullptr) XFree(name);
+        XWindowAttributes attributes;
+        if (named && XGetWindowAttributes(m_display, window, &attributes) != 0 &&
+            attributes.map_state == IsViewable) {
+            width = attributes.width;
+            height = attributes.height;
+            return true;
+        }
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(m_display, window, &root, &parent, &children, &count) == 0) return false;
+        bool found = false;
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = FindGameWindow(children[i], width, height);
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
     // An X server of the test's own, so that no other window takes the keys and the key map
     // stays ours; it tells its display number through a pipe.
     bool StartServer()
     {
         int fds[2];
         if (pipe(fds) != 0) return false;
+        const std::string screen = ScreenGeometry();
         m_server = fork();
         if (m_server == 0) {
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                    "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -1213,5 +1255,85 @@ TEST_F(SampleMissionProgramTest, AClickOnTheCampStoresDoorHasParsonPickItsLock)
         shirt = atDoor().coloured;
     }
     EXPECT_LT(shirt, kShirt) << "Parson is still before the door";
+    EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
+}
+
+// The window of a report on the ridge's door: an X screen of 1280 x 1024, which the game's window
+// fills under a window manager, its 1024 x 768 frame shown scaled by 1.25.
+class SampleMissionReportWindowTest : public SampleMissionProgramTest {
+protected:
+    std::string ScreenGeometry() const override { return "1280x1024x24"; }
+};
+
+// As the report had it, on that screen: Brannock clicked, then the ground 5 pixels of the screen
+// below the ridge's door as drawn (4 of the frame's: the pointer moves by the mouse's motion in
+// the frame's pixels). He walks there and stands before the door, screenshot after screenshot. A
+// click on the door then takes him into the house, where he is drawn before the door no more.
+TEST_F(SampleMissionReportWindowTest, AClickBelowTheDoorLeavesHimThereAClickOnItTakesHimIn)
+{
+    using L = SampleLayout;
+    // As on a desktop, the window manager makes the game's window fill the screen.
+    ASSERT_TRUE(StartWindowManager());
+    const pid_t pid = Start();
+    ASSERT_TRUE(EnterMission()) << Log();
+    ASSERT_TRUE(WaitUntilPlaying()) << Log();
+    int width = 0, height = 0;
+    ASSERT_TRUE(GameWindowSize(width, height)) << Log();
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 1024);
+    const double scale = std::min(double(width) / kScreenWidth, double(height) / kScreenHeight);
+    EXPECT_DOUBLE_EQ(scale, 1.25);
+
+    // The first view centres on Brannock, the pointer on his ground point: up onto his body,
+    // click; then onto the ground below the door, click; then away onto open ground.
+    constexpr int ox = L::kMemberX - kScreenWidth / 2;
+    constexpr int oy = L::kMemberY - kScreenHeight / 2;
+    const SampleBox& door = L::kDoor;
+    const int doorX = (door.x0 + door.x1) / 2, doorY = (door.y0 + door.y1) / 2;
+    const int belowY = door.y1 + static_cast<int>(std::lround(5.0 / scale));
+    constexpr int kBody = 20;
+    constexpr int kAsideX = -200, kAsideY = 100;
+    ASSERT_TRUE(MoveAndClick(0, -kBody)) << Log();
+    ASSERT_TRUE(MoveThenClick(doorX - L::kMemberX, belowY - (L::kMemberY - kBody))) << Log();
+    ASSERT_TRUE(MoveMouse(kAsideX, kAsideY));
+
+    // His shirt in the box over the spot: above his ground point, within his frame.
+    const SampleCanvas level = SampleBackground::Paint();
+    VCPictureTarga shot;
+    const auto shirt = [&]() {
+        return CountInBox(ShotPixels(shot), level, ox, oy, SampleHumanSprites::Member().shirt,
+                          doorX - 12 - ox, belowY - 40 - oy, doorX + 12 - ox, belowY - 8 - oy)
+            .coloured;
+    };
+    constexpr int kShirt = 15;
+    // Standing there, not passing by on his way in: shown in this many screenshots in a row.
+    constexpr int kStandingShots = 100;
+    int shots = 0, standing = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + 6min;
+    for (; standing < kStandingShots && shots < kWalkShots &&
+           std::chrono::steady_clock::now() < giveUp;
+         ++shots) {
+        ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
+        standing = shirt() >= kShirt ? standing + 1 : 0;
+    }
+    EXPECT_GE(standing, kStandingShots)
+        << "Brannock does not stand below the door after " << shots << " screenshots";
+
+    // The click on the door's middle; the pointer then leaves it, so that the door's highlight
+    // does not tint him.
+    ASSERT_TRUE(MoveThenClick(doorX - (doorX + kAsideX), doorY - (belowY + kAsideY))) << Log();
+    ASSERT_TRUE(MoveMouse(kAsideX, belowY + kAsideY - doorY));
+    int shown = kShirt;
+    for (int i = 0; i < 400 && shown >= kShirt; ++i) {
+        ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
+        shown = shirt();
+    }
+    EXPECT_LT(shown, kShirt) << "Brannock is still before the door";
+    // In, not passing: he stays out of sight.
+    for (int i = 0; i < 40 && shown < kShirt; ++i) {
+        ASSERT_TRUE(TakeNextScreenshot(shot)) << Log();
+        shown = shirt();
+    }
+    EXPECT_LT(shown, kShirt) << "Brannock came out again";
     EXPECT_EQ(LeaveAndQuit(pid), 0) << Log();
 }
