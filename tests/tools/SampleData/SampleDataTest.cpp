@@ -106,6 +106,44 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at)
     return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
 }
 
+// A picture's pixels.
+std::vector<uint16_t> PixelsOf(const VCPictureSixteen& picture)
+{
+    const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
+    return {pixels, pixels + size_t(picture.GetWidth()) * picture.GetHeight()};
+}
+
+// The 16-bit pictures stored one after another in a file, each of the given size (the winners'
+// slides, the loading screen's three).
+void ReadPictureRun(const std::string& name, uint16_t width, uint16_t height,
+                    std::vector<std::vector<uint16_t>>& pictures)
+{
+    VCFile file;
+    ASSERT_EQ(file.Open(name, VCFile::ModeRead), VCFileNoError);
+    while (file.Tell() < file.GetSize()) {
+        VCPictureSixteen picture;
+        ASSERT_TRUE(picture.ReadFrom(file));
+        ASSERT_EQ(picture.GetWidth(), width);
+        ASSERT_EQ(picture.GetHeight(), height);
+        pictures.push_back(PixelsOf(picture));
+    }
+}
+
+// How a painted picture spreads over its colours: how many it has and how much of it, in
+// percent, the commonest covers (a flat board is a few colours, one of them most of it).
+struct ColourSpread {
+    size_t colours = 0;
+    size_t commonestPercent = 0;
+};
+ColourSpread SpreadOf(const std::vector<uint16_t>& pixels)
+{
+    std::map<uint16_t, size_t> colours;
+    for (uint16_t p : pixels) ++colours[p];
+    size_t largest = 0;
+    for (const auto& [colour, count] : colours) largest = std::max(largest, count);
+    return {colours.size(), pixels.empty() ? 0 : largest * 100 / pixels.size()};
+}
+
 // The data is written once for the suite, into a folder that is also the working folder and
 // the only search path.
 class SampleDataTest : public GLTestFixture {
@@ -376,19 +414,10 @@ TEST_F(SampleDataTest, IntroAndSlideShowReadBack)
     EXPECT_EQ(intro.rate, 44100);
     EXPECT_EQ(intro.samples.size(), 4u * 44100u * 2u);
 
-    VCFile file;
-    ASSERT_EQ(file.Open(std::string("Data\\Interface\\") + SampleCinematics::kSlideShowName,
-                        VCFile::ModeRead),
-              VCFileNoError);
-    int pictures = 0;
-    while (file.Tell() < file.GetSize()) {
-        VCPictureSixteen picture;
-        ASSERT_TRUE(picture.ReadFrom(file));
-        EXPECT_EQ(picture.GetWidth(), 640);
-        EXPECT_EQ(picture.GetHeight(), 480);
-        ++pictures;
-    }
-    EXPECT_EQ(pictures, 3);
+    std::vector<std::vector<uint16_t>> slides;
+    ASSERT_NO_FATAL_FAILURE(ReadPictureRun(
+        std::string("Data\\Interface\\") + SampleCinematics::kSlideShowName, 640, 480, slides));
+    EXPECT_EQ(slides.size(), 3u);
 }
 
 // The winners' slides are painted scenes, each its own: many colours, none of them covering most
@@ -396,28 +425,16 @@ TEST_F(SampleDataTest, IntroAndSlideShowReadBack)
 TEST_F(SampleDataTest, WinnersSlidesArePaintedScenesEachItsOwn)
 {
     using C = SampleCinematics;
-    VCFile file;
-    ASSERT_EQ(file.Open(std::string("Data\\Interface\\") + C::kSlideShowName, VCFile::ModeRead),
-              VCFileNoError);
     std::vector<std::vector<uint16_t>> slides;
-    while (file.Tell() < file.GetSize()) {
-        VCPictureSixteen picture;
-        ASSERT_TRUE(picture.ReadFrom(file));
-        ASSERT_EQ(picture.GetWidth(), C::kSlideWidth);
-        ASSERT_EQ(picture.GetHeight(), C::kSlideHeight);
-        const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
-        slides.emplace_back(pixels, pixels + C::kSlideWidth * C::kSlideHeight);
-    }
+    ASSERT_NO_FATAL_FAILURE(ReadPictureRun(std::string("Data\\Interface\\") + C::kSlideShowName,
+                                           C::kSlideWidth, C::kSlideHeight, slides));
     ASSERT_EQ(slides.size(), size_t{C::kSlides});
     for (size_t i = 0; i < slides.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(slides[i], C::SlidePicture(static_cast<uint32_t>(i)).Pixels());
-        std::map<uint16_t, size_t> colours;
-        for (uint16_t p : slides[i]) ++colours[p];
-        size_t largest = 0;
-        for (const auto& [colour, count] : colours) largest = std::max(largest, count);
-        EXPECT_GE(colours.size(), 40u);
-        EXPECT_LT(largest * 100 / slides[i].size(), 50u);
+        const ColourSpread spread = SpreadOf(slides[i]);
+        EXPECT_GE(spread.colours, 40u);
+        EXPECT_LT(spread.commonestPercent, 50u);
         // Each scene differs from the others over most of the picture.
         for (size_t j = 0; j < i; ++j) {
             size_t same = 0;
@@ -471,14 +488,11 @@ TEST_F(SampleDataTest, TheCampsFlagIsOneBlueAndWhiteInTheMissionTheMovieAndTheSl
         EXPECT_GT(field, canton);
         EXPECT_GT(canton, 0);
     }
-    VCFile file;
-    ASSERT_EQ(file.Open(std::string("Data\\Interface\\") + C::kSlideShowName, VCFile::ModeRead),
-              VCFileNoError);
-    VCPictureSixteen camp;
-    for (int slide = 0; slide <= 1; ++slide) ASSERT_TRUE(camp.ReadFrom(file));
-    const auto* pixels = reinterpret_cast<const uint16_t*>(camp.GetPixels());
-    const auto [field, canton] =
-        counts(std::vector<uint16_t>(pixels, pixels + camp.GetWidth() * camp.GetHeight()));
+    std::vector<std::vector<uint16_t>> slides;
+    ASSERT_NO_FATAL_FAILURE(ReadPictureRun(std::string("Data\\Interface\\") + C::kSlideShowName,
+                                           C::kSlideWidth, C::kSlideHeight, slides));
+    ASSERT_GE(slides.size(), 2u);
+    const auto [field, canton] = counts(slides[1]);
     EXPECT_GT(field, canton);
     EXPECT_GT(canton, 0);
 }
@@ -489,28 +503,17 @@ TEST_F(SampleDataTest, TheCampsFlagIsOneBlueAndWhiteInTheMissionTheMovieAndTheSl
 // greys, so that the full scene spreads over it little by little.
 TEST_F(SampleDataTest, LoadingPicturesAreOneSceneEmptyAndFull)
 {
-    VCFile file;
-    ASSERT_EQ(file.Open("Data\\Interface\\Loading.pak", VCFile::ModeRead), VCFileNoError);
     std::vector<std::vector<uint16_t>> pictures;
-    while (file.Tell() < file.GetSize()) {
-        VCPictureSixteen picture;
-        ASSERT_TRUE(picture.ReadFrom(file));
-        ASSERT_EQ(picture.GetWidth(), SampleLoading::kWidth);
-        ASSERT_EQ(picture.GetHeight(), SampleLoading::kHeight);
-        const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
-        pictures.emplace_back(pixels, pixels + SampleLoading::kWidth * SampleLoading::kHeight);
-    }
+    ASSERT_NO_FATAL_FAILURE(ReadPictureRun("Data\\Interface\\Loading.pak", SampleLoading::kWidth,
+                                           SampleLoading::kHeight, pictures));
     ASSERT_EQ(pictures.size(), 3u);
     const std::vector<uint16_t>& empty = pictures[0];
     const std::vector<uint16_t>& full = pictures[1];
     for (const auto* picture : {&empty, &full}) {
         SCOPED_TRACE(picture == &empty ? "empty" : "full");
-        std::map<uint16_t, size_t> colours;
-        for (uint16_t p : *picture) ++colours[p];
-        size_t largest = 0;
-        for (const auto& [colour, count] : colours) largest = std::max(largest, count);
-        EXPECT_GE(colours.size(), 64u);
-        EXPECT_LT(largest * 100 / picture->size(), 20u);
+        const ColourSpread spread = SpreadOf(*picture);
+        EXPECT_GE(spread.colours, 64u);
+        EXPECT_LT(spread.commonestPercent, 20u);
     }
     size_t same = 0;
     for (size_t k = 0; k < empty.size(); ++k) same += empty[k] == full[k];
@@ -532,8 +535,7 @@ TEST_F(SampleDataTest, EachWinHasItsOwnDebriefingPicture)
         SCOPED_TRACE(name);
         VCPictureSixteen picture;
         ASSERT_TRUE(picture.Load(name));
-        const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
-        pictures.emplace_back(pixels, pixels + picture.GetWidth() * picture.GetHeight());
+        pictures.push_back(PixelsOf(picture));
     }
     for (size_t i = 0; i < pictures.size(); ++i)
         for (size_t j = 0; j < i; ++j) {
@@ -558,14 +560,9 @@ TEST_F(SampleDataTest, WonDebriefingPicturesArePaintedScenes)
         SCOPED_TRACE(mission.victoryFile);
         VCPictureSixteen picture;
         ASSERT_TRUE(picture.Load(mission.victoryFile));
-        const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
-        const size_t size = size_t(picture.GetWidth()) * picture.GetHeight();
-        std::map<uint16_t, size_t> colours;
-        for (size_t k = 0; k < size; ++k) ++colours[pixels[k]];
-        size_t largest = 0;
-        for (const auto& [colour, count] : colours) largest = std::max(largest, count);
-        EXPECT_GE(colours.size(), 30u);
-        EXPECT_LT(largest * 100 / size, 50u);
+        const ColourSpread spread = SpreadOf(PixelsOf(picture));
+        EXPECT_GE(spread.colours, 30u);
+        EXPECT_LT(spread.commonestPercent, 50u);
     }
 }
 
@@ -613,10 +610,10 @@ TEST_F(SampleDataTest, SlidesAndDebriefingsShowThoseWhoRodeThere)
         std::vector<const SampleHumanLook*> there;
     };
     std::vector<Picture> pictures;
-    const auto add = [&](std::string name, const uint16_t* pixels, size_t size,
+    const auto add = [&](std::string name, const std::vector<uint16_t>& pixels,
                          std::vector<const SampleHumanLook*> there) {
         Picture picture{std::move(name), {}, std::move(there)};
-        for (size_t k = 0; k < size; ++k) ++picture.colours[pixels[k]];
+        for (uint16_t p : pixels) ++picture.colours[p];
         pictures.push_back(std::move(picture));
     };
     const std::vector<const SampleHumanLook*> ridge = {&H::Member(), &H::SecondMember()};
@@ -627,17 +624,13 @@ TEST_F(SampleDataTest, SlidesAndDebriefingsShowThoseWhoRodeThere)
                                                       &C::Carrier(),      &T::Tracker()};
 
     const std::vector<std::vector<const SampleHumanLook*>> slideRiders = {ridge, creek, town};
-    VCFile file;
-    ASSERT_EQ(file.Open(std::string("Data\\Interface\\") + SampleCinematics::kSlideShowName,
-                        VCFile::ModeRead),
-              VCFileNoError);
-    for (size_t i = 0; file.Tell() < file.GetSize(); ++i) {
-        VCPictureSixteen picture;
-        ASSERT_TRUE(picture.ReadFrom(file));
-        ASSERT_LT(i, slideRiders.size());
-        add("slide " + std::to_string(i), reinterpret_cast<const uint16_t*>(picture.GetPixels()),
-            size_t(picture.GetWidth()) * picture.GetHeight(), slideRiders[i]);
-    }
+    std::vector<std::vector<uint16_t>> slides;
+    ASSERT_NO_FATAL_FAILURE(
+        ReadPictureRun(std::string("Data\\Interface\\") + SampleCinematics::kSlideShowName,
+                       SampleCinematics::kSlideWidth, SampleCinematics::kSlideHeight, slides));
+    ASSERT_EQ(slides.size(), slideRiders.size());
+    for (size_t i = 0; i < slides.size(); ++i)
+        add("slide " + std::to_string(i), slides[i], slideRiders[i]);
     MWCampaign campaign;
     ASSERT_TRUE(campaign.Load("Data\\Configuration\\Ridge.cpg"));
     const std::vector<std::vector<const SampleHumanLook*>> debriefingRiders = {
@@ -646,9 +639,7 @@ TEST_F(SampleDataTest, SlidesAndDebriefingsShowThoseWhoRodeThere)
     for (size_t i = 0; i < campaign.missions.size(); ++i) {
         VCPictureSixteen picture;
         ASSERT_TRUE(picture.Load(campaign.missions[i].victoryFile));
-        add(campaign.missions[i].victoryFile,
-            reinterpret_cast<const uint16_t*>(picture.GetPixels()),
-            size_t(picture.GetWidth()) * picture.GetHeight(), debriefingRiders[i]);
+        add(campaign.missions[i].victoryFile, PixelsOf(picture), debriefingRiders[i]);
     }
     ASSERT_EQ(pictures.size(), 6u);
 
