@@ -107,7 +107,7 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at)
 }
 
 // A picture's pixels.
-std::vector<uint16_t> PixelsOf(const VCPictureSixteen& picture)
+std::vector<uint16_t> PixelsOf(VCPictureSixteen& picture)
 {
     const auto* pixels = reinterpret_cast<const uint16_t*>(picture.GetPixels());
     return {pixels, pixels + size_t(picture.GetWidth()) * picture.GetHeight()};
