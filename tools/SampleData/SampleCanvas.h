@@ -15,6 +15,18 @@ constexpr uint16_t Rgb565(uint8_t r, uint8_t g, uint8_t b)
     return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
 }
 
+// The 8-bit channels of a 16-bit colour (each channel's bits at the top).
+constexpr int Red8(uint16_t c) { return (c >> 11 & 0x1F) << 3; }
+constexpr int Green8(uint16_t c) { return (c >> 5 & 0x3F) << 2; }
+constexpr int Blue8(uint16_t c) { return (c & 0x1F) << 3; }
+
+// The 16-bit colour of channels worked out past 0 to 255, clamped into it.
+constexpr uint16_t Rgb565Clamped(int r, int g, int b)
+{
+    const auto channel = [](int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
+    return Rgb565(channel(r), channel(g), channel(b));
+}
+
 class SampleCanvas {
 public:
     SampleCanvas(int width, int height, uint16_t fill);

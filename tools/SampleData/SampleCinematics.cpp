@@ -39,17 +39,16 @@ uint32_t Faded(uint16_t colour, uint32_t percent)
     const auto channel = [percent](uint32_t value, uint32_t background) {
         return (background * (100 - percent) + value * percent) / 100;
     };
-    const uint32_t r = channel((colour >> 11 & 0x1F) << 3, (kCreditsNight >> 11 & 0x1F) << 3);
-    const uint32_t g = channel((colour >> 5 & 0x3F) << 2, (kCreditsNight >> 5 & 0x3F) << 2);
-    const uint32_t b = channel((colour & 0x1F) << 3, (kCreditsNight & 0x1F) << 3);
+    const uint32_t r = channel(Red8(colour), Red8(kCreditsNight));
+    const uint32_t g = channel(Green8(colour), Green8(kCreditsNight));
+    const uint32_t b = channel(Blue8(colour), Blue8(kCreditsNight));
     return r << 16 | g << 8 | b;
 }
 
 // The 0xRRGGBB colour a movie is given for a picture's pixel.
 uint32_t Rgb888(uint16_t colour)
 {
-    return ((colour >> 11 & 0x1Fu) << 3) << 16 | ((colour >> 5 & 0x3Fu) << 2) << 8 |
-           (colour & 0x1Fu) << 3;
+    return uint32_t(Red8(colour)) << 16 | uint32_t(Green8(colour)) << 8 | uint32_t(Blue8(colour));
 }
 
 // Every pixel at `percent` of its brightness.

@@ -28,16 +28,14 @@ struct Light {
 
 Light Unpack(uint16_t c)
 {
-    return {static_cast<float>((c >> 11 & 0x1F) << 3), static_cast<float>((c >> 5 & 0x3F) << 2),
-            static_cast<float>((c & 0x1F) << 3)};
+    return {static_cast<float>(Red8(c)), static_cast<float>(Green8(c)),
+            static_cast<float>(Blue8(c))};
 }
 
 uint16_t Pack(Light c)
 {
-    const auto channel = [](float v) {
-        return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
-    };
-    return Rgb565(channel(c.r), channel(c.g), channel(c.b));
+    return Rgb565Clamped(static_cast<int>(std::lround(c.r)), static_cast<int>(std::lround(c.g)),
+                         static_cast<int>(std::lround(c.b)));
 }
 
 Light Mix(Light a, Light b, float t)

@@ -10,22 +10,12 @@ namespace {
 constexpr uint16_t kTownPostIron = Rgb565(34, 30, 30);
 constexpr uint16_t kTownPostBase = Rgb565(70, 66, 60);
 
-int Red(uint16_t c) { return (c >> 11 & 0x1F) << 3; }
-int Green(uint16_t c) { return (c >> 5 & 0x3F) << 2; }
-int Blue(uint16_t c) { return (c & 0x1F) << 3; }
-
-uint16_t Clamped(int r, int g, int b)
-{
-    const auto channel = [](int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
-    return Rgb565(channel(r), channel(g), channel(b));
-}
-
 // The day colour as it shows by night.
 uint16_t Night(uint16_t day)
 {
     using T = SampleTownBackground;
-    return Clamped(Red(day) * T::kNightRed / 100, Green(day) * T::kNightGreen / 100,
-                   Blue(day) * T::kNightBlue / 100);
+    return Rgb565Clamped(Red8(day) * T::kNightRed / 100, Green8(day) * T::kNightGreen / 100,
+                         Blue8(day) * T::kNightBlue / 100);
 }
 
 // Light on the ground round a lantern: within the pool the day colour comes back, warmer,
@@ -43,13 +33,13 @@ void Pool(SampleCanvas& c, const SampleCanvas& day, int cx, int cy)
             const int lit = 100 - d2 * 100 / (r * r);
             const uint16_t was = day.At(x, y);
             const uint16_t dark = c.At(x, y);
-            const int warmR = std::min(255, Red(was) * 110 / 100 + 24);
-            const int warmG = std::min(255, Green(was) + 10);
-            const int warmB = Blue(was) * 70 / 100;
+            const int warmR = std::min(255, Red8(was) * 110 / 100 + 24);
+            const int warmG = std::min(255, Green8(was) + 10);
+            const int warmB = Blue8(was) * 70 / 100;
             c.Plot(x, y,
-                   Clamped((Red(dark) * (100 - lit) + warmR * lit) / 100,
-                           (Green(dark) * (100 - lit) + warmG * lit) / 100,
-                           (Blue(dark) * (100 - lit) + warmB * lit) / 100));
+                   Rgb565Clamped((Red8(dark) * (100 - lit) + warmR * lit) / 100,
+                                 (Green8(dark) * (100 - lit) + warmG * lit) / 100,
+                                 (Blue8(dark) * (100 - lit) + warmB * lit) / 100));
         }
 }
 
