@@ -184,6 +184,9 @@ struct Sent {
     bool wentIn = false;
     bool stood = false;
     VCGeoPoint2D at;
+    // Whether he has taken his first step, and for how many frames since he has not moved.
+    bool moved = false;
+    uint32_t still = 0;
 };
 
 class SampleMissionPlayTest : public SampleMissionFixture {
@@ -251,13 +254,37 @@ protected:
                                                              VCGeoPoint2D(x1 - at.x, y1 - at.y)));
     }
 
+    // One frame of sending a member with a click on the spot, `frame` counted from his start:
+    // he is selected at the select frame, the pointer rests on the spot the frame before the
+    // order's and clicks there, and he is followed; he has stood once still for ten frames after
+    // his first step.
+    void SendFrame(MWEngine& world, MWElementActorPC& member, uint32_t frame,
+                   const VCGeoPoint2D& spot, Sent& sent)
+    {
+        const VCGeoPoint2D at = member.GetPosition();
+        if (frame == kSelectFrame) {
+            PointAt(world, OnBody(member));
+            Click();
+        } else if (frame + 1 == kOrderFrame) {
+            PointAt(world, spot);
+        } else if (frame == kOrderFrame) {
+            sent.cursor = world.cursorId;
+            sent.onTheDoor = PointerOnTheDoor(world);
+            Click();
+        } else if (frame > kOrderFrame) {
+            sent.moved = sent.moved || at != sent.at;
+            sent.still = sent.moved && at == sent.at ? sent.still + 1 : 0;
+        }
+        sent.wentIn = sent.wentIn || InTheHouse(member);
+        sent.at = at;
+        if (sent.still == 10) sent.stood = true;
+    }
+
     // Selects the member, sends him with a click on the spot and follows him until he has stood
     // still for ten frames after his first step, or until the frame limit.
     Sent SendAndFollow(MWGame& g, const VCGeoPoint2D& spot)
     {
         Sent sent;
-        bool moved = false;
-        uint32_t still = 0;
         gEachFrame = [&](MWGame& game) {
             MWEngine& world = *game.engine;
             MWElementActorPC* member = Member(world);
@@ -265,27 +292,8 @@ protected:
                 QuitRequested = true;
                 return;
             }
-            const uint32_t frame = game.framesRun;
-            const VCGeoPoint2D at = member->GetPosition();
-            if (frame == kSelectFrame) {
-                PointAt(world, OnBody(*member));
-                Click();
-            } else if (frame + 1 == kOrderFrame) {
-                PointAt(world, spot);
-            } else if (frame == kOrderFrame) {
-                sent.cursor = world.cursorId;
-                sent.onTheDoor = PointerOnTheDoor(world);
-                Click();
-            } else if (frame > kOrderFrame) {
-                moved = moved || at != sent.at;
-                still = moved && at == sent.at ? still + 1 : 0;
-            }
-            sent.wentIn = sent.wentIn || InTheHouse(*member);
-            sent.at = at;
-            if (still == 10) {
-                sent.stood = true;
-                QuitRequested = true;
-            }
+            SendFrame(world, *member, game.framesRun, spot, sent);
+            if (sent.stood) QuitRequested = true;
         };
         QuitRequested = false;
         EXPECT_EQ(g.Run(), MWGame::kQuit);
@@ -753,8 +761,6 @@ TEST_F(SampleMissionPlayTest, BothMembersSentJustBelowTheDoorWinTheMission)
     // The frame at which the first stood still for ten frames after his first step: the
     // second's turn begins there.
     uint32_t secondFrom = 0;
-    bool moved = false;
-    uint32_t still = 0;
     gEachFrame = [&](MWGame& game) {
         MWEngine& world = *game.engine;
         MWElementActorPC* members[] = {world.brannock, world.parson};
@@ -762,31 +768,11 @@ TEST_F(SampleMissionPlayTest, BothMembersSentJustBelowTheDoorWinTheMission)
             QuitRequested = true;
             return;
         }
-        for (int i = 0; i < 2; ++i) {
-            if (i == 1 && secondFrom == 0) break;
-            const uint32_t frame = game.framesRun - (i == 0 ? 0 : secondFrom);
-            if (frame == kSelectFrame) {
-                PointAt(world, OnBody(*members[i]));
-                Click();
-            } else if (frame + 1 == kOrderFrame) {
-                PointAt(world, spots[i]);
-            } else if (frame == kOrderFrame) {
-                sent[i].cursor = world.cursorId;
-                sent[i].onTheDoor = PointerOnTheDoor(world);
-                Click();
-            }
-            const VCGeoPoint2D at = members[i]->GetPosition();
-            if (i == 0 && secondFrom == 0 && frame > kOrderFrame) {
-                moved = moved || at != sent[0].at;
-                still = moved && at == sent[0].at ? still + 1 : 0;
-                if (still == 10) {
-                    sent[0].stood = true;
-                    secondFrom = game.framesRun;
-                }
-            }
-            sent[i].wentIn = sent[i].wentIn || InTheHouse(*members[i]);
-            sent[i].at = at;
-        }
+        SendFrame(world, *members[0], game.framesRun, spots[0], sent[0]);
+        if (secondFrom != 0)
+            SendFrame(world, *members[1], game.framesRun - secondFrom, spots[1], sent[1]);
+        else if (sent[0].stood)
+            secondFrom = game.framesRun;
     };
     MenuScript script;
     script.Keys("victory", {SDL_SCANCODE_SPACE});
