@@ -85,9 +85,10 @@ SpriteFile SampleTownSprites::Build(const SampleHumanLook& look)
     SpriteFile file = SampleCampSprites::BuildPerson(look);
     SpriteFileProfile& profile = file.profiles.front();
     const uint16_t pose = SampleCampSprites::FightAnimations().front();
-    std::vector<SpriteFileRow> poses;
+    std::vector<SpriteFileRow> poses, walks;
     for (SpriteFileRow& row : profile.rows) {
         if (row.animation == pose) poses.push_back(row);
+        if (row.animation == SampleHumanSprites::kWalk) walks.push_back(row);
         if (row.animation == kKnockedDown)
             for (SpriteFileFrame& frame : row.frames) frame.step = kKnockedDownStep;
     }
@@ -96,6 +97,19 @@ SpriteFile SampleTownSprites::Build(const SampleHumanLook& look)
             SpriteFileRow row = poses[direction];
             row.animation = animation;
             SampleCampSprites::ReachAhead(row, direction, kReach);
+            profile.rows.push_back(std::move(row));
+        }
+        ++profile.firstFactor;
+    }
+    if (&look == &Gambler()) {
+        // Slower, each frame held twice as long over the same step (the planted foot stays
+        // put), and unheard.
+        for (SpriteFileRow row : walks) {
+            row.animation = kSoftWalk;
+            for (SpriteFileFrame& frame : row.frames) {
+                frame.duration = static_cast<uint16_t>(frame.duration * 2);
+                frame.eventId = 0;
+            }
             profile.rows.push_back(std::move(row));
         }
         ++profile.firstFactor;

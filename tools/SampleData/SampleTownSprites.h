@@ -2,8 +2,8 @@
 // the fight set of the camp's people (every animation their code plays, 16 directions; the
 // knock-down's frames step the body back, so that a pushed fall ends): two
 // townsfolk, the villain in his fine coat, and the three members the camp has no picture of (the
-// one who ties, the one with the mirror, the one with the animal). The soldiers and the other
-// three members wear the camp's pictures.
+// one who ties, the one with the mirror, the one with the animal; the one with the mirror also
+// walks softly near people). The soldiers and the other three members wear the camp's pictures.
 #pragma once
 
 #include "SampleData/SampleHumanSprites.h"
@@ -26,5 +26,8 @@ public:
     // gambler's kick and card throw; the tracker's lumina and peanut throws. Drawn as the fight set's standing pose, their hot point at the hands'
     // reach ahead of the feet, where the approach to the one they act on stops.
     static std::vector<uint16_t> AbilityAnimations(const SampleHumanLook& look);
+    // The gambler's walk within earshot of people: her walk's frames and steps at half its pace,
+    // without the step's sound.
+    static constexpr uint16_t kSoftWalk = 79;
     static SpriteFile Build(const SampleHumanLook& look);
 };

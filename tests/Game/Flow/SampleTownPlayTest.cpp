@@ -3,11 +3,14 @@
 // and the binder into the dark lane by it, which brings the villain out to his post; the gambler
 // kicks him down and the binder ties him up; the mission ends won on the victory screen, where
 // the state it ended in is saved. Two plays, each in a program of its own, end in the same
-// bytes, and a quick save and load on the run to the lane in the same facts.
+// bytes, and a quick save and load on the run to the lane in the same facts. From the lane, one
+// click on the villain on his way out has the gambler walk up to him and kick him down.
 #include "AI/MWPathFinder.h"
 #include "Elements/MWElementActorNPCVillain.h"
+#include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
 #include "Platform/Shell.h"
+#include "Posse/MWOpal.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/InputRecording.h"
 #include "SampleData/SampleRecordings.h"
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -87,6 +91,57 @@ TEST_F(SampleTownPlayTest, TheVictoryRecordingTakesTheVillainAliveAndEndsWon)
     EXPECT_FALSE(play.finalState.empty());
     std::printf("villain out at frame %u, down at %u, tied at %u; won at %u\n", play.villain.outAt,
                 play.villain.downAt, play.villain.tiedAt, play.endFrame);
+}
+
+// Opal's kick on Don Esteban with a single click, given while he walks to his post and she
+// stands in the lane where the victory recording's run takes her: her approach comes within
+// earshot of him, where she walks softly, and ends beside him with the kick that lays him down.
+TEST_F(SampleTownPlayTest, OneClickOnTheVillainWalkingToHisPostKicksHimDown)
+{
+    // The run to the lane: the recording's input before its kick.
+    constexpr uint32_t kRecordedKick = 640;
+    InputRecording toTheLane;
+    std::string error;
+    ASSERT_TRUE(toTheLane.Read(R::TownVictory(), error)) << error;
+    std::erase_if(toTheLane.events,
+                  [](const RecordedInput& event) { return event.tick >= kRecordedKick; });
+    // Her key and her kick's action key, held as a hand presses it, before the click.
+    constexpr uint32_t kClick = 552;
+    std::string text = toTheLane.Write();
+    text += std::to_string(kClick - 12) + " key tap 4\n";
+    text += std::to_string(kClick - 8) + " key down G\n";
+    text += std::to_string(kClick - 2) + " key up G\n";
+    // A click on a man picks him on his body, above his ground point.
+    constexpr int kBodyHeight = 20;
+    // The walk up to him and the kick take some 140 frames.
+    constexpr uint32_t kKickedWithin = 250;
+
+    TownVillainWatch villain;
+    InputRecording click;
+    VCGeoPoint2D opalAt;
+    RecordedRun run;
+    run.level = Town::kLevelName;
+    run.recording = text;
+    run.lastFrame = kClick + kKickedWithin;
+    PlayRecorded(run, [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        if (world.opal != nullptr) opalAt = world.opal->sprite->groundPoint;
+        if (!villain.Step(world, game.framesRun)) return;
+        // Down is all this play asks.
+        if (villain.downAt != 0) QuitRequested = true;
+        if (game.framesRun != kClick) return;
+        ASSERT_NE(villain.outAt, 0u) << "he is not out of his house by the click";
+        const VCGeoPoint2D at = TownVillainWatch::Villain(world)->sprite->groundPoint;
+        click.events.push_back({game.framesRun, RecordedInput::Kind::Click, SDL_SCANCODE_UNKNOWN,
+                                SDL_BUTTON_LEFT, static_cast<int32_t>(std::lround(at.x)),
+                                static_cast<int32_t>(std::lround(at.y)) - kBodyHeight});
+        RecordedInputPlayer(click, *input).Feed(world, game.framesRun);
+    });
+    ASSERT_EQ(click.events.size(), 1u) << "the play ended before the click";
+    EXPECT_NE(villain.downAt, 0u) << "Don Esteban is not down " << kKickedWithin
+                                  << " frames after the click; Opal stands at (" << opalAt.x << ", "
+                                  << opalAt.y << ")";
+    std::printf("clicked at frame %u, he lay down at frame %u\n", kClick, villain.downAt);
 }
 
 } // namespace

@@ -43,12 +43,17 @@
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWFirearm.h"
 #include "Elements/MWPsychoanalyst.h"
+#include "Elements/MWSprite.h"
 #include "LevelWriter/CharacterRecord.h"
 #include "LevelWriter/EffectRecord.h"
 #include "LevelWriter/LevelBytes.h"
 #include "LevelWriter/NpcRecord.h"
 #include "MovieBuilder/MovieBuilder.h"
 #include "Posse/MWBrannock.h"
+#include "Posse/MWFenwu.h"
+#include "Posse/MWHollis.h"
+#include "Posse/MWOlmedo.h"
+#include "Posse/MWOpal.h"
 #include "Posse/MWParson.h"
 #include "Profile/MWCampaign.h"
 #include "Profile/MWPlayerProfile.h"
@@ -1307,6 +1312,47 @@ TEST_F(SampleDataTest, ThePondIsWaterOffTheWalkableGroundInEveryLevel)
         world.reset();
         VCSimpleVirtualMachine::Shutdown();
     }
+}
+
+// Every walk a member of the town's posse can play has its row with frames in every direction of
+// his sprite as the game reads it: the walk, the run and the crawl, and their own ways of walking
+// (Brannock and Olmedo carrying a body, Hollis laying his trail, Opal's soft walk near people). A
+// missing row leaves the walker standing where he was.
+TEST_F(SampleDataTest, EveryWalkOfTheTownsPosseHasItsRowsInEveryDirection)
+{
+    MWSound sound;
+    VCDrawManager draw;
+    ASSERT_TRUE(draw.Initialize(1024, 768, 1));
+    std::string all;
+    auto world = LoadSampleLevel(draw, sound, all, SampleTownLevel::kLevelName);
+    ASSERT_NE(world, nullptr) << all;
+    struct Walker {
+        const char* name;
+        const MWElement* member;
+        std::vector<uint32_t> own;
+    };
+    const Walker walkers[] = {
+        {"Brannock", world->brannock, {42}}, {"Parson", world->parson, {}},
+        {"Hollis", world->hollis, {64}},     {"Opal", world->opal, {SampleTownSprites::kSoftWalk}},
+        {"Olmedo", world->olmedo, {42}},     {"Fenwu", world->fenwu, {}}};
+    for (const Walker& walker : walkers) {
+        SCOPED_TRACE(walker.name);
+        ASSERT_NE(walker.member, nullptr);
+        const MWSprite& sprite = *walker.member->sprite;
+        std::vector<uint32_t> walks = {SampleHumanSprites::kWalk, SampleHumanSprites::kRun,
+                                       SampleHumanSprites::kCrawl};
+        walks.insert(walks.end(), walker.own.begin(), walker.own.end());
+        for (const uint32_t animation : walks)
+            for (uint16_t direction = 0; direction < SampleHumanSprites::kDirections; ++direction) {
+                const uint16_t row = sprite.GetAnimationRowIndex(animation, direction);
+                ASSERT_NE(row, MWSprite::kNoRow)
+                    << "animation " << animation << " direction " << direction;
+                EXPECT_GT(sprite.rows[row]->frames.Size(), 0u)
+                    << "animation " << animation << " direction " << direction;
+            }
+    }
+    world.reset();
+    VCSimpleVirtualMachine::Shutdown();
 }
 
 TEST_F(SampleDataTest, LevelLoadsWithExactHunkLengthsAndEveryEffect)
