@@ -42,9 +42,10 @@ public:
     static constexpr SampleBox kSquare{1120, 1000, 1600, 1240};
     static constexpr LevelPoint kDoorPoint{1260, 958};
     static constexpr LevelPoint kStartPoint{320, 1400};
-    // The dark lane along the house's left wall: a member there brings the villain out of his
-    // door to his post at the lane's foot, facing the square.
-    static constexpr SampleBox kLane{960, 760, 1095, 860};
+    // The dark lane along the house's left wall (x 1100, its front's foot at y 940), from its top
+    // down to just above his post: a member anywhere in it brings the villain out of his door to
+    // his post at the lane's foot, facing the square.
+    static constexpr SampleBox kLane{960, 760, 1095, 950};
     static constexpr LevelPoint kVillainPost{1060, 960};
     static constexpr uint8_t kVillainFacing = 8;
     static constexpr SampleTownScript::Locations kLocations{0, 1, 2, 3, 4, kVillainFacing};

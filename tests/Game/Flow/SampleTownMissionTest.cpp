@@ -3,9 +3,10 @@
 // members, the soldiers and the townsfolk stand where the level put them and the villain waits
 // inside the house; the lanterns and the dark zones are there, and the soldiers' rally point;
 // every person's sprite has every animation row in 16 directions; a townswoman who sees a member
-// runs for the soldiers; the level script answers 0 at the start, won once the villain lies tied,
-// and lost once a member or the villain has no health left. (The mission played to victory from
-// recorded input: SampleTownPlayTest.)
+// runs for the soldiers; a member low in the lane by the house brings the villain out; the level
+// script answers 0 at the start, won once the villain lies tied, and lost once a member or the
+// villain has no health left. (The mission played to victory from recorded input:
+// SampleTownPlayTest.)
 #include "AI/MWArtificialIntelligence.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementActorNPCVillain.h"
@@ -171,6 +172,41 @@ TEST_F(SampleTownMissionTest, ATownswomanWhoSeesAMemberRunsForTheSoldiers)
     EXPECT_EQ(g.Run(), MWGame::kQuit);
     EXPECT_GT(atStart, 400.0f);
     EXPECT_LT(nearest, 120.0f);
+}
+
+// The lane runs down the house's left wall to its foot, where his post is: a member who walks
+// low into it, against the wall and a little above the house's front, brings the villain out as
+// one at its top does.
+TEST_F(SampleTownMissionTest, AMemberLowInTheLaneBringsTheVillainOut)
+{
+    MWGame& g = Make(Town::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    // 20 from the wall (x 1100), 30 above the front's foot (y 940) and 50 above his post.
+    const VCGeoPoint2D lowInTheLane(1080.0f, 910.0f);
+    // The move code of a walk.
+    constexpr uint32_t kWalk = 3;
+    // Her walk from the posse's corner takes some 600 frames; he is out well within this.
+    constexpr uint32_t kOutWithin = 1200;
+    TownVillainWatch villain;
+    VCGeoPoint2D opalAt;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        if (world.opal == nullptr || !villain.Step(world, game.framesRun)) {
+            QuitRequested = true;
+            return;
+        }
+        opalAt = world.opal->GetPosition();
+        if (game.framesRun == 2) {
+            GameInput record;
+            world.SelectByMask(MWEngine::kBitOpal);
+            world.MoveSelectionTo(record, lowInTheLane, kWalk);
+        }
+        if (villain.outAt != 0 || game.framesRun >= kOutWithin) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_NE(villain.outAt, 0u) << "Don Esteban did not come out within " << kOutWithin
+                                 << " frames; Opal stands at (" << opalAt.x << ", " << opalAt.y
+                                 << ")";
 }
 
 TEST_F(SampleTownMissionTest, TheScriptAnswersWonWithTheVillainTiedAndLostWhenSomeoneFalls)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <string>
@@ -143,7 +144,14 @@ TEST(InputRecordingTest, TheTownsRecordingRunsIntoTheLaneThenKicksAndTies)
     for (size_t i = 0; i < clicks.size(); ++i) {
         SCOPED_TRACE(i);
         const bool secondOfDouble = i == 1 || i == 3;
-        EXPECT_EQ(i < 4, T::kLane.Contains(clicks[i]->x, clicks[i]->y));
+        if (i < 4) {
+            EXPECT_TRUE(T::kLane.Contains(clicks[i]->x, clicks[i]->y));
+        } else {
+            // On him at his post, or where he lies beside it.
+            EXPECT_LT(
+                std::hypot(clicks[i]->x - T::kVillainPost.x, clicks[i]->y - T::kVillainPost.y),
+                40.0);
+        }
         if (i == 0) continue;
         const uint32_t gap = clicks[i]->tick - clicks[i - 1]->tick;
         if (secondOfDouble) {
