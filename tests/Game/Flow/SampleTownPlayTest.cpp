@@ -6,6 +6,7 @@
 // bytes, and a quick save and load on the run to the lane in the same facts. From the lane, one
 // click on the villain on his way out has the gambler walk up to him and kick him down.
 #include "AI/MWPathFinder.h"
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
@@ -142,6 +143,80 @@ TEST_F(SampleTownPlayTest, OneClickOnTheVillainWalkingToHisPostKicksHimDown)
                                   << " frames after the click; Opal stands at (" << opalAt.x << ", "
                                   << opalAt.y << ")";
     std::printf("clicked at frame %u, he lay down at frame %u\n", kClick, villain.downAt);
+}
+
+// Anywhere on the villain's walk from his door to his post, and once he stands there, a click on
+// a spot of his figure in the pass whose hover shows the kick ready there sets Opal off toward him
+// with the kick kept for when she reaches him; at his post also a press held over several frames.
+// He steps out at frame 450 and walks 4 level pixels every 3 frames, his picture some 15 wide, so
+// that a pointer resting on his path is on him for 9 to 15 frames only.
+TEST_F(SampleTownPlayTest, AClickWhereTheKickShowsReadyOnTheVillainSetsOpalOffAnywhereOnHisWalk)
+{
+    constexpr uint32_t kRecordedKick = 640;
+    InputRecording toTheLane;
+    std::string error;
+    ASSERT_TRUE(toTheLane.Read(R::TownVictory(), error)) << error;
+    std::erase_if(toTheLane.events,
+                  [](const RecordedInput& event) { return event.tick >= kRecordedKick; });
+    // Her key and her kick's action key, before he comes out.
+    const std::string text = toTheLane.Write() + "440 key tap 4\n444 key down G\n450 key up G\n";
+    // The frame of the press, how far above his ground point it is, and for how many frames the
+    // button is held (0: let go in the same frame).
+    struct Press {
+        uint32_t frame;
+        int height;
+        uint32_t held;
+    };
+    constexpr Press kPresses[] = {{452, 20, 0}, {471, 45, 0}, {490, 10, 0},
+                                  {511, 30, 0}, {530, 45, 0}, {551, 20, 0},
+                                  {570, 10, 0}, {589, 30, 0}, {620, 30, 4}};
+    // Her approach starts within a tick or two of the order.
+    constexpr uint32_t kSetOffWithin = 10;
+    // The run loop's pace: the press is a hold once more than 100 ms old.
+    constexpr uint32_t kFrameMs = 40;
+
+    for (const Press& press : kPresses) {
+        SCOPED_TRACE("press at frame " + std::to_string(press.frame));
+        TownVillainWatch villain;
+        bool ready = true;
+        bool setOff = false;
+        InputRecording move;
+        RecordedRun run;
+        run.level = Town::kLevelName;
+        run.recording = text;
+        run.lastFrame = press.frame + press.held + kSetOffWithin;
+        PlayRecorded(run, [&](MWGame& game) {
+            MWEngine& world = *game.engine;
+            world.orderClock = [&game] { return game.framesRun * kFrameMs; };
+            if (!villain.Step(world, game.framesRun) || world.opal == nullptr) return;
+            MWElementActorNPCVillain* him = TownVillainWatch::Villain(world);
+            const uint32_t frame = game.framesRun;
+            if (frame + 1 == press.frame) {
+                // The pointer goes onto him and the button down, taken in the next frame's passes.
+                const VCGeoPoint2D at = him->sprite->groundPoint;
+                move.events = {{frame, RecordedInput::Kind::Move, SDL_SCANCODE_UNKNOWN, 0,
+                                static_cast<int32_t>(std::lround(at.x)),
+                                static_cast<int32_t>(std::lround(at.y)) - press.height}};
+                RecordedInputPlayer(move, *input).Feed(world, frame);
+                input->PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+            }
+            if (frame + 1 == press.frame + press.held)
+                input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+            // The hover of each pass from the press to the order, which comes at the release
+            // or once the press is a hold.
+            if (frame >= press.frame && frame <= press.frame + press.held && !setOff)
+                ready = ready && world.cursorId == MWCursorIds::kKick;
+            if (frame >= press.frame && world.opal->moveTarget == him &&
+                world.opal->recordedSequence != nullptr) {
+                setOff = true;
+                QuitRequested = true;
+            }
+        });
+        EXPECT_NE(villain.outAt, 0u);
+        EXPECT_TRUE(ready) << "the pointer does not show the kick ready on him";
+        EXPECT_TRUE(setOff) << "Opal is not on her way to kick him " << kSetOffWithin
+                            << " frames after the click";
+    }
 }
 
 } // namespace
