@@ -179,7 +179,11 @@ void MWElementActorNPC::PerformAction(GameInput& input, const VCGeoPoint2D&, uin
 MWElementEvent* MWElementActorNPC::Draw(int32_t surface, float zoom,
                                         const VCGeoBoundingBox2D& visibleBox, int32_t, uint32_t)
 {
-    if (active == 0) return nullptr;
+    // Passing a door into a building leaves the NPC inactive there, yet his outline still shows
+    // in the doorway; any other inactive NPC (taken off the level) shows nothing.
+    const bool inside = sprite->motionArea != nullptr &&
+                        (sprite->motionArea->kindBits & MWSector::kKindBuilding) != 0;
+    if (active == 0 && !inside) return nullptr;
     UpdateFade();
     MWElementEvent* result = nullptr;
     if (const uint16_t sound = sprite->PollFrameSound(); sound != 0) {
@@ -187,8 +191,7 @@ MWElementEvent* MWElementActorNPC::Draw(int32_t surface, float zoom,
         result = &eventRecord;
     }
     const int32_t action = GetActionCode();
-    if (sprite->motionArea != nullptr &&
-        (sprite->motionArea->kindBits & MWSector::kKindBuilding) != 0) {
+    if (inside) {
         // Inside only the outline shows, and nothing of a body being carried.
         if (action < kCarriedFirst || action > kCarriedLast)
             DrawSilhouette(visibleBox, zoom, colour3, colour1, true);

@@ -1,5 +1,6 @@
 // An NPC drawn on the shared GL window: its picture outside, only its outline inside a building
-// and nothing there while it is carried, and a pending flash painted once in the flash colour.
+// (where entering left him inactive) and nothing there while it is carried, and a pending flash
+// painted once in the flash colour.
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWSprite.h"
 #include "World/MWSectorMotionArea.h"
@@ -76,6 +77,30 @@ TEST_F(NPCDrawTest, InsideABuildingOnlyTheOutline)
     Draw();
     EXPECT_FALSE(Shows(kFigure));
     EXPECT_TRUE(Shows(kPaint)) << "the silhouette in the NPC's own colours";
+}
+
+// Walking in through a building's door leaves an NPC inactive inside, as every actor that enters
+// one: a soldier hiding in a store still shows his outline in its doorway, so that a player sees
+// him there before sending a member in after him. An NPC that is inactive anywhere else (taken
+// off the level) shows nothing.
+TEST_F(NPCDrawTest, AnNPCWhoWentIntoABuildingShowsHisOutlineThere)
+{
+    struct Case {
+        bool inBuilding;
+        bool shown;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.inBuilding ? "inside the building" : "outside");
+        manager->Fill(kVCScreenSurfaceId, nullptr, kGround, 0);
+        npc->active = 0;
+        npc->sprite->motionArea = c.inBuilding ? &building : nullptr;
+        Draw();
+        EXPECT_FALSE(Shows(kFigure));
+        EXPECT_EQ(Shows(kPaint), c.shown) << "the silhouette in the NPC's own colours";
+        if (!c.shown) {
+            EXPECT_TRUE(Untouched());
+        }
+    }
 }
 
 TEST_F(NPCDrawTest, InsideABuildingNothingWhileCarried)
