@@ -51,6 +51,18 @@ protected:
         int villainHealth = -1;
     };
 
+    // The run to the lane: the victory recording's input before its kick.
+    static std::string RunToTheLane()
+    {
+        constexpr uint32_t kRecordedKick = 640;
+        InputRecording toTheLane;
+        std::string error;
+        EXPECT_TRUE(toTheLane.Read(R::TownVictory(), error)) << error;
+        std::erase_if(toTheLane.events,
+                      [](const RecordedInput& event) { return event.tick >= kRecordedKick; });
+        return toTheLane.Write();
+    }
+
     // Plays the recording from the first frame to the victory screen, where the state is saved
     // and the screen left; with a quick save at frame `quickSave` when it is not 0, and a quick
     // load in the same frame when `quickLoad`.
@@ -99,16 +111,9 @@ TEST_F(SampleTownPlayTest, TheVictoryRecordingTakesTheVillainAliveAndEndsWon)
 // earshot of him, where she walks softly, and ends beside him with the kick that lays him down.
 TEST_F(SampleTownPlayTest, OneClickOnTheVillainWalkingToHisPostKicksHimDown)
 {
-    // The run to the lane: the recording's input before its kick.
-    constexpr uint32_t kRecordedKick = 640;
-    InputRecording toTheLane;
-    std::string error;
-    ASSERT_TRUE(toTheLane.Read(R::TownVictory(), error)) << error;
-    std::erase_if(toTheLane.events,
-                  [](const RecordedInput& event) { return event.tick >= kRecordedKick; });
     // Her key and her kick's action key, held as a hand presses it, before the click.
     constexpr uint32_t kClick = 552;
-    std::string text = toTheLane.Write();
+    std::string text = RunToTheLane();
     text += std::to_string(kClick - 12) + " key tap 4\n";
     text += std::to_string(kClick - 8) + " key down G\n";
     text += std::to_string(kClick - 2) + " key up G\n";
@@ -152,14 +157,8 @@ TEST_F(SampleTownPlayTest, OneClickOnTheVillainWalkingToHisPostKicksHimDown)
 // that a pointer resting on his path is on him for 9 to 15 frames only.
 TEST_F(SampleTownPlayTest, AClickWhereTheKickShowsReadyOnTheVillainSetsOpalOffAnywhereOnHisWalk)
 {
-    constexpr uint32_t kRecordedKick = 640;
-    InputRecording toTheLane;
-    std::string error;
-    ASSERT_TRUE(toTheLane.Read(R::TownVictory(), error)) << error;
-    std::erase_if(toTheLane.events,
-                  [](const RecordedInput& event) { return event.tick >= kRecordedKick; });
     // Her key and her kick's action key, before he comes out.
-    const std::string text = toTheLane.Write() + "440 key tap 4\n444 key down G\n450 key up G\n";
+    const std::string text = RunToTheLane() + "440 key tap 4\n444 key down G\n450 key up G\n";
     // The frame of the press, how far above his ground point it is, and for how many frames the
     // button is held (0: let go in the same frame).
     struct Press {
