@@ -10,6 +10,7 @@
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementProjectile.h"
+#include "Elements/MWPositionInterface.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
 #include "Platform/Mixer.h"
@@ -28,9 +29,11 @@
 #include "SampleData/SampleThrownSprites.h"
 #include "SampleData/SampleTownLevel.h"
 #include "Sound/MWSound.h"
+#include "SpriteBuilder/SpriteFileWriter.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
 #include "World/MWEngine.h"
 #include "support/Flow/RecordedPlayFixture.h"
+#include "support/SamplePeoplePictures.h"
 #include "support/SdlEvents.h"
 
 #include <gtest/gtest.h>
@@ -651,6 +654,157 @@ TEST_F(SampleTownThrowEffectsTest, TheFlasksLandingIsDrawnWhereItLands)
     ASSERT_NE(seen.heardTick, 0u) << "no breaking glass";
     EXPECT_GE(seen.heardTick, seen.effectTick);
     EXPECT_LE(seen.heardTick - seen.effectTick, 2u);
+}
+
+// How a member stands after a flask broke near him: the picture he is drawn in once it has held
+// still a while (its animation, direction and frame), whether it shows a figure standing, and his
+// posture, stun and selection.
+struct StruckMember {
+    float distance = 0.0f;
+    int32_t animation = -1;
+    uint16_t direction = 0, frame = 0;
+    bool drawnStanding = true;
+    int32_t posture = -1;
+    bool stunned = false;
+    uint16_t stunLevel = 0;
+    bool selected = false;
+};
+
+StruckMember Seen(MWEngine& world, MWElementActorPC& member, const VCGeoPoint2D& broke)
+{
+    StruckMember seen;
+    const MWSprite& sprite = *member.sprite;
+    seen.distance = member.GetPosition().VectorFrom(broke).Length();
+    seen.animation = sprite.currentAnimation;
+    seen.direction = static_cast<uint16_t>(sprite.currentRow -
+                                           sprite.GetAnimationRowIndex(sprite.currentAnimation, 0));
+    seen.frame = sprite.currentFrame;
+    const SpriteFilePicture* picture =
+        samplepeople::PictureOf(sprite.fileName, seen.animation, seen.direction, seen.frame);
+    seen.drawnStanding = picture == nullptr ||
+                         samplepeople::ShowsStanding(sprite.fileName, *picture, seen.direction);
+    seen.posture = sprite.posture;
+    seen.stunned = member.stunned != 0;
+    seen.stunLevel = member.stunLevel;
+    seen.selected = world.selection.IndexOf(&member, true) >= 0;
+    return seen;
+}
+
+std::ostream& operator<<(std::ostream& out, const StruckMember& m)
+{
+    return out << m.distance << " from the flask: animation " << m.animation << " direction "
+               << m.direction << " frame " << m.frame << (m.drawnStanding ? " standing" : " down")
+               << ", posture " << m.posture << ", stun " << m.stunLevel
+               << (m.stunned ? " (out)" : "") << (m.selected ? ", selected" : "");
+}
+
+// Parson's flask thrown straight up from the starting corner breaks 75 level pixels from him and
+// 82 from Brannock and Hollis beside him: Parson is knocked out, drops out of the selection (his
+// key does not take him back) and lies senseless, drawn as a body on the ground in the direction
+// he faced; the two beside him are dazed, on their feet and still theirs to command.
+TEST_F(SampleThrowsPlayTest, TheFlaskKnocksOutParsonWhoLiesSenselessAndDazesThoseFurther)
+{
+    MWGame& g = Start(Town::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    enum class Phase {
+        Select,
+        Mode,
+        Aim,
+        Flying,
+        Down,
+        Rekeyed
+    } phase = Phase::Select;
+    uint32_t since = 0;
+    VCGeoPoint2D broke;
+    StruckMember parson, brannock, hollis;
+    bool parsonBack = true;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        const uint32_t frame = game.framesRun;
+        if (world.parson == nullptr || frame > 1000) {
+            QuitRequested = true;
+            return;
+        }
+        switch (phase) {
+        case Phase::Select:
+            if (frame == 2) {
+                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_3));
+                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_3));
+            } else if (frame == 10) {
+                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_D));
+                phase = Phase::Mode;
+                since = frame;
+            }
+            break;
+        case Phase::Mode:
+            if (frame - since == kKeyHeld) {
+                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_D));
+                const VCGeoPoint2D& at = world.parson->GetPosition();
+                PointAt(world, VCGeoPoint2D(at.x, at.y - 75.0f));
+                phase = Phase::Aim;
+                since = frame;
+            }
+            break;
+        case Phase::Aim:
+            if (world.currentActionMode == 15 && world.cursorId == 162) {
+                Click();
+                phase = Phase::Flying;
+                since = frame;
+            } else if (frame - since > kReadyFrames) {
+                QuitRequested = true;
+            }
+            break;
+        case Phase::Flying: {
+            const MWElementProjectile* flask = Thrown(world, Camp::kFlaskSubtype);
+            if (flask != nullptr && flask->animationId == T::kEffect) {
+                broke = VCGeoPoint2D(flask->sprite->worldPoint.x, flask->sprite->worldPoint.y);
+                phase = Phase::Down;
+                since = frame;
+            } else if (frame - since > kFlightFrames) {
+                QuitRequested = true;
+            }
+            break;
+        }
+        case Phase::Down:
+            // The blows come after the noise has carried; the fall takes a few frames.
+            if (frame - since == 150) {
+                parson = Seen(world, *world.parson, broke);
+                brannock = Seen(world, *world.brannock, broke);
+                hollis = Seen(world, *world.hollis, broke);
+                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_3));
+                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_3));
+                phase = Phase::Rekeyed;
+                since = frame;
+            }
+            break;
+        case Phase::Rekeyed:
+            if (frame - since == 10) {
+                parsonBack = world.selection.IndexOf(world.parson, true) >= 0;
+                QuitRequested = true;
+            }
+            break;
+        }
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    gEachFrame = nullptr;
+    ASSERT_EQ(phase, Phase::Rekeyed) << "the flask did not break";
+    // Within the knock-out's reach, the others beyond it and within the daze's.
+    ASSERT_LT(parson.distance, 76.0f);
+    for (const StruckMember* dazed : {&brannock, &hollis}) {
+        ASSERT_GT(dazed->distance, 77.0f);
+        ASSERT_LT(dazed->distance, 100.0f);
+    }
+    EXPECT_TRUE(parson.stunned) << parson;
+    EXPECT_EQ(parson.posture, MWPositionInterface::kPostureLying) << parson;
+    EXPECT_FALSE(parson.drawnStanding) << parson;
+    EXPECT_FALSE(parson.selected) << parson;
+    EXPECT_FALSE(parsonBack);
+    for (const StruckMember* dazed : {&brannock, &hollis}) {
+        EXPECT_FALSE(dazed->stunned) << *dazed;
+        EXPECT_GT(dazed->stunLevel, 0) << *dazed;
+        EXPECT_EQ(dazed->posture, MWPositionInterface::kPostureStanding) << *dazed;
+        EXPECT_TRUE(dazed->drawnStanding) << *dazed;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachThrow, SampleTownThrowsTest, ::testing::ValuesIn(kThrows),
