@@ -7,6 +7,7 @@
 // dynamite goes off where it lies when its fuse has burnt down, its blast drawn there, hurting a
 // soldier beside it and heard by another, and the flask breaks where it lands; then both are
 // gone. The blast's boom and the flask's breaking are played as their landings start.
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementProjectile.h"
@@ -805,6 +806,132 @@ TEST_F(SampleThrowsPlayTest, TheFlaskKnocksOutParsonWhoLiesSenselessAndDazesThos
         EXPECT_EQ(dazed->posture, MWPositionInterface::kPostureStanding) << *dazed;
         EXPECT_TRUE(dazed->drawnStanding) << *dazed;
     }
+}
+
+// Parson brings round a member his flask knocked out: the flask breaks by Brannock, clear of
+// Parson; with Parson selected the pointer over Brannock's body shows the reviving cursor, and a
+// click there walks Parson up to him, brings him round and Brannock gets up, his key selecting
+// him again.
+TEST_F(SampleThrowsPlayTest, ParsonBringsRoundAMemberHisFlaskKnockedOut)
+{
+    MWGame& g = Start(Town::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    enum class Phase {
+        Select,
+        Mode,
+        Aim,
+        Flying,
+        Down,
+        Revive,
+        Up,
+        Rekeyed
+    } phase = Phase::Select;
+    uint32_t since = 0;
+    bool knockedOut = false, parsonAwake = false, reviveCursor = false;
+    bool awake = false, standing = false, selected = false;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        const uint32_t frame = game.framesRun;
+        MWElementActorPC* parson = world.parson;
+        MWElementActorPC* brannock = world.brannock;
+        if (parson == nullptr || brannock == nullptr || frame > 2000) {
+            QuitRequested = true;
+            return;
+        }
+        switch (phase) {
+        case Phase::Select:
+            if (frame == 2) {
+                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_3));
+                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_3));
+            } else if (frame == 10) {
+                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_D));
+                phase = Phase::Mode;
+                since = frame;
+            }
+            break;
+        case Phase::Mode:
+            if (frame - since == kKeyHeld) {
+                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_D));
+                // Up and to the left of Brannock, over a hundred from Parson.
+                const VCGeoPoint2D& at = brannock->GetPosition();
+                PointAt(world, VCGeoPoint2D(at.x - 50.0f, at.y - 30.0f));
+                phase = Phase::Aim;
+                since = frame;
+            }
+            break;
+        case Phase::Aim:
+            if (world.currentActionMode == 15 && world.cursorId == 162) {
+                Click();
+                phase = Phase::Flying;
+                since = frame;
+            } else if (frame - since > kReadyFrames) {
+                QuitRequested = true;
+            }
+            break;
+        case Phase::Flying: {
+            const MWElementProjectile* flask = Thrown(world, Camp::kFlaskSubtype);
+            if (flask != nullptr && flask->animationId == T::kEffect) {
+                phase = Phase::Down;
+                since = frame;
+            } else if (frame - since > kFlightFrames) {
+                QuitRequested = true;
+            }
+            break;
+        }
+        case Phase::Down:
+            if (frame - since == 150) {
+                knockedOut = brannock->stunned != 0;
+                parsonAwake = parson->stunned == 0;
+                // The flask's mode left with a right click, then the pointer on the body: a
+                // little ahead of his feet, where he fell.
+                input->PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
+                input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT));
+                const VCGeoPoint2D& at = brannock->GetPosition();
+                PointAt(world, VCGeoPoint2D(at.x, at.y - 6.0f));
+                phase = Phase::Revive;
+                since = frame;
+            }
+            break;
+        case Phase::Revive:
+            reviveCursor = reviveCursor || world.cursorId == MWCursorIds::kRevive;
+            if (reviveCursor && frame - since >= 30) {
+                Click();
+                phase = Phase::Up;
+                since = frame;
+            } else if (frame - since > kReadyFrames) {
+                QuitRequested = true;
+            }
+            break;
+        case Phase::Up:
+            if (brannock->stunned == 0 && brannock->sprite->posture == 0 &&
+                brannock->currentOrder == nullptr) {
+                awake = true;
+                standing = true;
+                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_1));
+                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_1));
+                phase = Phase::Rekeyed;
+                since = frame;
+            } else if (frame - since > kFlightFrames) {
+                awake = brannock->stunned == 0;
+                QuitRequested = true;
+            }
+            break;
+        case Phase::Rekeyed:
+            if (frame - since == 10) {
+                selected = world.selection.IndexOf(brannock, true) >= 0;
+                QuitRequested = true;
+            }
+            break;
+        }
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    gEachFrame = nullptr;
+    ASSERT_TRUE(knockedOut);
+    ASSERT_TRUE(parsonAwake);
+    ASSERT_TRUE(reviveCursor);
+    EXPECT_TRUE(awake);
+    EXPECT_TRUE(standing);
+    EXPECT_TRUE(selected);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachThrow, SampleTownThrowsTest, ::testing::ValuesIn(kThrows),
