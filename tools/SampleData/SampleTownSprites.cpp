@@ -128,6 +128,8 @@ SpriteFile SampleTownSprites::Build(const SampleHumanLook& look)
         for (const SpriteFileRow& pose : poses) {
             SpriteFileRow row = pose;
             row.animation = animation;
+            // Without the shot's sound the fight pose carries.
+            for (SpriteFileFrame& frame : row.frames) frame.eventId = 0;
             profile.rows.push_back(std::move(row));
         }
         ++profile.firstFactor;
