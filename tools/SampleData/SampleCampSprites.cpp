@@ -76,6 +76,24 @@ void AddBodyRows(SpriteFile& file, SpriteFileProfile& profile, const SampleHuman
     }
 }
 
+// A pose's row of an animation: the pose's pictures over its three frames, the moment at the
+// second, the hot point `reach` ahead of the figure.
+SpriteFileRow PoseRow(const SpriteFileRow& pose, uint16_t animation, size_t direction, float reach)
+{
+    SpriteFileRow row = pose;
+    row.animation = animation;
+    if (reach != 0.0f) SampleCampSprites::ReachAhead(row, direction, reach);
+    row.loopFrame = 1;
+    row.frames.clear();
+    for (uint16_t f = 0; f < kPoseFrames; ++f) {
+        SpriteFileFrame frame = pose.frames[f % pose.frames.size()];
+        frame.duration = kPoseDuration;
+        frame.step = 0;
+        row.frames.push_back(frame);
+    }
+    return row;
+}
+
 // The figure's picture raised by a height, what falls off the top cut away.
 SampleCanvas Raised(const SampleCanvas& picture, int height)
 {
@@ -269,6 +287,79 @@ std::vector<uint16_t> SampleCampSprites::AddedAnimations()
     return all;
 }
 
+const std::vector<uint16_t>& SampleCampSprites::LyingAnimations()
+{
+    static const std::vector<uint16_t> animations = {26, 31, 183};
+    return animations;
+}
+
+const std::vector<uint16_t>& SampleCampSprites::MemberLyingAnimations()
+{
+    static const std::vector<uint16_t> animations = {8, 137};
+    return animations;
+}
+
+const std::vector<uint16_t>& SampleCampSprites::MorePoseAnimations()
+{
+    static const std::vector<uint16_t> animations = {36, 82, 87, 103, 104, 106, 107, 118, 119, 184};
+    return animations;
+}
+
+const std::vector<uint16_t>& SampleCampSprites::CrouchedAnimations()
+{
+    static const std::vector<uint16_t> animations = {83, 84, 85, 141, 142, 143, 144, 145, 146};
+    return animations;
+}
+
+std::vector<uint16_t> SampleCampSprites::OwnPoseAnimations(const SampleHumanLook& look)
+{
+    // The knife thrower's stab (and of one senseless), blow with a warning, setting down and
+    // picking up, cutting a girth; the shooter's putting down and picking up his own object,
+    // healing himself and another, bringing one round; the carrier's setting down a bottle,
+    // taking a mounted gun, calling out.
+    if (&look == &KnifeThrower()) return {35, 111, 112, 38, 39, 147};
+    if (&look == &Shooter()) return {51, 52, 53, 111, 80};
+    if (&look == &Carrier()) return {86, 88, 99, 160};
+    return {};
+}
+
+std::vector<uint16_t> SampleCampSprites::OwnCrouchedAnimations(const SampleHumanLook& look)
+{
+    // The shooter's second gun raised, fired and lowered, kneeling.
+    if (&look == &Shooter()) return {54, 55, 56};
+    return {};
+}
+
+std::vector<uint16_t> SampleCampSprites::OwnWalks(const SampleHumanLook& look)
+{
+    // The carrier walking with a mounted gun.
+    if (&look == &Carrier()) return {89};
+    return {};
+}
+
+bool SampleCampSprites::TakeFramesOf(SpriteFileProfile& profile, uint16_t animation, uint16_t from)
+{
+    const std::vector<SpriteFileRow> source = RowsOf(profile, from);
+    size_t direction = 0;
+    for (SpriteFileRow& row : profile.rows) {
+        if (row.animation != animation) continue;
+        if (direction >= source.size()) return false;
+        row.frames = source[direction].frames;
+        row.loopFrame = source[direction].loopFrame;
+        ++direction;
+    }
+    return direction > 0 && direction == source.size();
+}
+
+void SampleCampSprites::AddRowsLike(SpriteFileProfile& profile, uint16_t animation, uint16_t from)
+{
+    for (SpriteFileRow row : RowsOf(profile, from)) {
+        row.animation = animation;
+        profile.rows.push_back(std::move(row));
+    }
+    ++profile.firstFactor;
+}
+
 std::vector<uint16_t> SampleCampSprites::ThrowAnimations(const SampleHumanLook& look)
 {
     if (&look == &Shooter()) return {49, 50};
@@ -276,6 +367,12 @@ std::vector<uint16_t> SampleCampSprites::ThrowAnimations(const SampleHumanLook& 
 }
 
 SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
+{
+    return BuildPerson(look,
+                       &look == &KnifeThrower() || &look == &Carrier() || &look == &Shooter());
+}
+
+SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look, bool member)
 {
     SpriteFile file = SampleHumanSprites::Build(look);
     SpriteFileProfile& profile = file.profiles.front();
@@ -311,25 +408,48 @@ SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look)
             ++profile.firstFactor;
             continue;
         }
-        for (size_t direction = 0; direction < standing.size(); ++direction) {
-            const SpriteFileRow& pose = standing[direction];
-            SpriteFileRow row = pose;
-            row.animation = animation;
-            if (animation == kLiftBody) ReachAhead(row, direction, kLiftReach);
-            row.loopFrame = 1;
-            row.frames.clear();
-            for (uint16_t f = 0; f < kPoseFrames; ++f) {
-                SpriteFileFrame frame = pose.frames[f % pose.frames.size()];
-                frame.duration = kPoseDuration;
-                frame.step = 0;
-                row.frames.push_back(frame);
-            }
-            profile.rows.push_back(std::move(row));
-        }
+        for (size_t direction = 0; direction < standing.size(); ++direction)
+            profile.rows.push_back(PoseRow(standing[direction], animation, direction,
+                                           animation == kLiftBody ? kLiftReach : 0.0f));
         ++profile.firstFactor;
     }
     AddRidingRows(file, profile, look);
     profile.firstFactor += static_cast<int32_t>(RidingAnimations().size());
+    // A body that stood in one of the fight poses while the game had it down would stand there,
+    // senseless, shot at or reaching for something on the ground.
+    TakeFramesOf(profile, kKnockedOut, kDying);
+    TakeFramesOf(profile, kGettingUp, SampleHumanSprites::kGetUp);
+    const std::vector<SpriteFileRow> lying = RowsOf(profile, SampleHumanSprites::kLying);
+    std::vector<uint16_t> lyingAnimations = LyingAnimations();
+    if (member)
+        for (const uint16_t animation : MemberLyingAnimations())
+            lyingAnimations.push_back(animation);
+    for (const uint16_t animation : lyingAnimations) {
+        size_t direction = 0;
+        for (SpriteFileRow& row : profile.rows)
+            if (row.animation == animation && direction < lying.size()) {
+                for (SpriteFileFrame& frame : row.frames)
+                    frame.picture = lying[direction].frames.front().picture;
+                ++direction;
+            }
+    }
+    // What the game may ask besides, in the figure's own pictures: standing or crouched poses
+    // (a member's own reaching the one he acts on, as a lift does), and walks.
+    const std::vector<SpriteFileRow> crouching = RowsOf(profile, SampleHumanSprites::kCrouch);
+    const auto addPoses = [&profile](const std::vector<uint16_t>& animations,
+                                     const std::vector<SpriteFileRow>& from, float reach) {
+        for (const uint16_t animation : animations) {
+            for (size_t direction = 0; direction < from.size(); ++direction)
+                profile.rows.push_back(PoseRow(from[direction], animation, direction, reach));
+            ++profile.firstFactor;
+        }
+    };
+    addPoses(MorePoseAnimations(), standing, 0.0f);
+    addPoses(OwnPoseAnimations(look), standing, kLiftReach);
+    addPoses(CrouchedAnimations(), crouching, 0.0f);
+    addPoses(OwnCrouchedAnimations(look), crouching, 0.0f);
+    for (const uint16_t animation : OwnWalks(look))
+        AddRowsLike(profile, animation, SampleHumanSprites::kWalk);
     SampleSounds::AddFrameSounds(file, SampleSounds::FirearmOf(look.name));
     return file;
 }

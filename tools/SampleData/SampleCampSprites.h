@@ -69,6 +69,33 @@ public:
     static std::vector<uint16_t> ThrowAnimations(const SampleHumanLook& look);
     static constexpr uint16_t kKnockedDown = 32;
     static constexpr uint16_t kDying = 33;
+    // Knocked out where one stands: the dying fall's pictures, down onto the face, its last frame
+    // held while the senseless body lies there.
+    static constexpr uint16_t kKnockedOut = 30;
+    // Getting up off the ground (played backwards, going down again with the hands lowered): the
+    // figure's own getting up.
+    static constexpr uint16_t kGettingUp = 34;
+    // Played while lying, and so drawn as the figure lying: the hit, a fall of unknown cause and
+    // reaching down for something; and a member's shot and reload (a soldier shoots and reloads
+    // standing in the same rows).
+    static const std::vector<uint16_t>& LyingAnimations();
+    static const std::vector<uint16_t>& MemberLyingAnimations();
+    // The rest of what a person's code may play: the blow, the strike around, stepping aside, the
+    // pick up, the villains' and townsfolk's gestures, the jump onto a horse and standing as
+    // ordered, drawn as the figure standing; going low, staying low and getting up from it, and
+    // taking, holding and leaving an aim, drawn as the figure crouched.
+    static const std::vector<uint16_t>& MorePoseAnimations();
+    static const std::vector<uint16_t>& CrouchedAnimations();
+    // A camp member's own animations besides the throws: poses drawn as the figure standing (or
+    // crouched, where he kneels to fire), and his walk carrying a gun (the walk).
+    static std::vector<uint16_t> OwnPoseAnimations(const SampleHumanLook& look);
+    static std::vector<uint16_t> OwnCrouchedAnimations(const SampleHumanLook& look);
+    static std::vector<uint16_t> OwnWalks(const SampleHumanLook& look);
+    // Replaces the frames of every row of `animation` with those of `from` in the same direction
+    // (the same pictures, frame count, durations and loop frame); false when either is missing.
+    static bool TakeFramesOf(SpriteFileProfile& profile, uint16_t animation, uint16_t from);
+    // Adds rows of `animation` in every direction, copies of the rows of `from`.
+    static void AddRowsLike(SpriteFileProfile& profile, uint16_t animation, uint16_t from);
     static constexpr uint16_t kTiedUp = 139;
     static constexpr uint16_t kSidelongStep = 133;
     static constexpr uint16_t kCarryBody = 42;
@@ -77,6 +104,8 @@ public:
     static constexpr uint16_t kLiftBody = 41;
     static constexpr float kLiftReach = 28.0f;
     static SpriteFile BuildPerson(const SampleHumanLook& look);
+    // The same for a member of the posse or another person.
+    static SpriteFile BuildPerson(const SampleHumanLook& look, bool member);
     // Moves the row's hot point `reach` ahead of the figure facing `direction` (0 up the screen,
     // then clockwise in sixteenths): how far the figure reaches the one it acts on.
     static void ReachAhead(SpriteFileRow& row, size_t direction, float reach);

@@ -11,6 +11,9 @@ constexpr float kReach = 40.0f;
 // so its frames carry a step.
 constexpr uint16_t kKnockedDown = 32;
 constexpr uint16_t kKnockedDownStep = 4;
+// A fight animation drawn as the figure standing, its moment at the second frame: the shot from
+// the saddle (the shot while lying is drawn lying).
+constexpr uint16_t kStandingPose = 17;
 
 } // namespace
 
@@ -80,11 +83,18 @@ std::vector<uint16_t> SampleTownSprites::AbilityAnimations(const SampleHumanLook
     return {};
 }
 
+std::vector<uint16_t> SampleTownSprites::PoseAnimations(const SampleHumanLook& look)
+{
+    if (&look == &Gambler()) return {73, 74, 75, 76, 77};
+    if (&look == &Tracker()) return {94, 97, 98, 99, 100, 127};
+    return {};
+}
+
 SpriteFile SampleTownSprites::Build(const SampleHumanLook& look)
 {
-    SpriteFile file = SampleCampSprites::BuildPerson(look);
+    SpriteFile file = SampleCampSprites::BuildPerson(look, !AbilityAnimations(look).empty());
     SpriteFileProfile& profile = file.profiles.front();
-    const uint16_t pose = SampleCampSprites::FightAnimations().front();
+    const uint16_t pose = kStandingPose;
     std::vector<SpriteFileRow> poses, walks;
     for (SpriteFileRow& row : profile.rows) {
         if (row.animation == pose) poses.push_back(row);
@@ -114,5 +124,17 @@ SpriteFile SampleTownSprites::Build(const SampleHumanLook& look)
         }
         ++profile.firstFactor;
     }
+    for (const uint16_t animation : PoseAnimations(look)) {
+        for (const SpriteFileRow& pose : poses) {
+            SpriteFileRow row = pose;
+            row.animation = animation;
+            // Without the shot's sound the fight pose carries.
+            for (SpriteFileFrame& frame : row.frames) frame.eventId = 0;
+            profile.rows.push_back(std::move(row));
+        }
+        ++profile.firstFactor;
+    }
+    if (&look == &Tracker())
+        SampleCampSprites::AddRowsLike(profile, kKnockedOutAlone, SampleCampSprites::kKnockedOut);
     return file;
 }

@@ -26,6 +26,12 @@ public:
     // gambler's kick and card throw; the tracker's lumina and peanut throws. Drawn as the fight set's standing pose, their hot point at the hands'
     // reach ahead of the feet, where the approach to the one they act on stops.
     static std::vector<uint16_t> AbilityAnimations(const SampleHumanLook& look);
+    // A look's own poses that act on nobody, drawn as the fight set's standing pose: the
+    // gambler's pose taken, held and left, her mirror raised and held up; the tracker's calls,
+    // sending and receiving her companion, in and out of a barrel.
+    static std::vector<uint16_t> PoseAnimations(const SampleHumanLook& look);
+    // The tracker lies knocked out in this row while her companion is away: the knock-out's.
+    static constexpr uint16_t kKnockedOutAlone = 81;
     // The gambler's walk within earshot of people: her walk's frames and steps at half its pace,
     // without the step's sound.
     static constexpr uint16_t kSoftWalk = 79;

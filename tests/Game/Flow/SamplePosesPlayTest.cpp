@@ -8,19 +8,16 @@
 #include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
 #include "SampleData/SampleCampLevel.h"
-#include "SampleData/SampleCampSprites.h"
 #include "SampleData/SampleRecordings.h"
 #include "SampleData/SampleTownLevel.h"
-#include "SampleData/SampleTownSprites.h"
-#include "SpriteBuilder/SpriteFileWriter.h"
 #include "World/MWEngine.h"
 #include "support/Flow/RecordedPlayFixture.h"
 #include "support/ReportCollector.h"
+#include "support/SamplePeoplePictures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -33,61 +30,7 @@ using namespace missionrun;
 using R = SampleRecordings;
 using P = MWPositionInterface;
 
-// The visible rows and columns of a run-coded frame picture: per line its first and last visible
-// column (0xFFFF for an empty line), then the pixels between.
-struct PictureExtent {
-    int top = -1, bottom = -1, left = 1 << 20, right = -1;
-    int Height() const { return top < 0 ? 0 : bottom - top + 1; }
-};
-
-PictureExtent Measure(const SpriteFilePicture& picture)
-{
-    PictureExtent e;
-    const uint8_t* at = picture.data.data();
-    const uint8_t* end = at + picture.data.size();
-    for (int y = 0; y < picture.height && at + 4 <= end; ++y) {
-        uint16_t first = 0, last = 0;
-        std::memcpy(&first, at, 2);
-        std::memcpy(&last, at + 2, 2);
-        at += 4;
-        if (first == 0xFFFF || last < first) continue;
-        at += 2 * (last - first + 1);
-        if (e.top < 0) e.top = y;
-        e.bottom = y;
-        e.left = std::min<int>(e.left, first);
-        e.right = std::max<int>(e.right, last);
-    }
-    return e;
-}
-
-// The sample's sprite files of people by file name, as the sample data writes them.
-const std::map<std::string, SpriteFile>& PeopleFiles()
-{
-    static const std::map<std::string, SpriteFile> files = [] {
-        std::map<std::string, SpriteFile> made;
-        for (const SampleHumanLook* look : SampleCampSprites::People())
-            made[std::string(look->name) + ".mwf"] = SampleCampSprites::BuildPerson(*look);
-        for (const SampleHumanLook* look : SampleTownSprites::People())
-            made[std::string(look->name) + ".mwf"] = SampleTownSprites::Build(*look);
-        return made;
-    }();
-    return files;
-}
-
-// The picture a file shows for an animation, direction and frame; null when it has none.
-const SpriteFilePicture* PictureOf(const std::string& file, int32_t animation, uint16_t direction,
-                                   uint16_t frame)
-{
-    const auto found = PeopleFiles().find(file);
-    if (found == PeopleFiles().end() || found->second.profiles.empty()) return nullptr;
-    uint16_t seen = 0;
-    for (const SpriteFileRow& row : found->second.profiles.front().rows) {
-        if (row.animation != animation || seen++ != direction) continue;
-        if (frame >= row.frames.size()) return nullptr;
-        return &found->second.pictures.at(row.frames[frame].picture);
-    }
-    return nullptr;
-}
+using samplepeople::PictureOf;
 
 class SamplePosesPlayTest : public RecordedPlayFixture {
 protected:
@@ -143,7 +86,7 @@ protected:
             const SpriteFilePicture* standing = PictureOf(file, 0, direction, 0);
             EXPECT_TRUE(picture != nullptr && standing != nullptr) << file << " " << animation;
             if (picture == nullptr || standing == nullptr) continue;
-            if (Measure(*picture).Height() > 2 * Measure(*standing).Height() / 3)
+            if (samplepeople::ShowsStanding(file, *picture, direction))
                 watch.standingPictures.insert(shown);
         }
         EXPECT_EQ(outcome.pages, std::vector<std::string>{"victory"});

@@ -7,9 +7,11 @@
 // dynamite goes off where it lies when its fuse has burnt down, its blast drawn there, hurting a
 // soldier beside it and heard by another, and the flask breaks where it lands; then both are
 // gone. The blast's boom and the flask's breaking are played as their landings start.
+#include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementActorNPCCivilian.h"
 #include "Elements/MWElementProjectile.h"
+#include "Elements/MWPositionInterface.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
 #include "Platform/Mixer.h"
@@ -28,9 +30,11 @@
 #include "SampleData/SampleThrownSprites.h"
 #include "SampleData/SampleTownLevel.h"
 #include "Sound/MWSound.h"
+#include "SpriteBuilder/SpriteFileWriter.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
 #include "World/MWEngine.h"
 #include "support/Flow/RecordedPlayFixture.h"
+#include "support/SamplePeoplePictures.h"
 #include "support/SdlEvents.h"
 
 #include <gtest/gtest.h>
@@ -651,6 +655,283 @@ TEST_F(SampleTownThrowEffectsTest, TheFlasksLandingIsDrawnWhereItLands)
     ASSERT_NE(seen.heardTick, 0u) << "no breaking glass";
     EXPECT_GE(seen.heardTick, seen.effectTick);
     EXPECT_LE(seen.heardTick - seen.effectTick, 2u);
+}
+
+// How a member stands after a flask broke near him: the picture he is drawn in once it has held
+// still a while (its animation, direction and frame), whether it shows a figure standing, and his
+// posture, stun and selection.
+struct StruckMember {
+    float distance = 0.0f;
+    int32_t animation = -1;
+    uint16_t direction = 0, frame = 0;
+    bool drawnStanding = true;
+    int32_t posture = -1;
+    bool stunned = false;
+    uint16_t stunLevel = 0;
+    bool selected = false;
+};
+
+StruckMember Seen(MWEngine& world, MWElementActorPC& member, const VCGeoPoint2D& broke)
+{
+    StruckMember seen;
+    const MWSprite& sprite = *member.sprite;
+    seen.distance = member.GetPosition().VectorFrom(broke).Length();
+    seen.animation = sprite.currentAnimation;
+    seen.direction = static_cast<uint16_t>(sprite.currentRow -
+                                           sprite.GetAnimationRowIndex(sprite.currentAnimation, 0));
+    seen.frame = sprite.currentFrame;
+    const SpriteFilePicture* picture =
+        samplepeople::PictureOf(sprite.fileName, seen.animation, seen.direction, seen.frame);
+    seen.drawnStanding = picture == nullptr ||
+                         samplepeople::ShowsStanding(sprite.fileName, *picture, seen.direction);
+    seen.posture = sprite.posture;
+    seen.stunned = member.stunned != 0;
+    seen.stunLevel = member.stunLevel;
+    seen.selected = world.selection.IndexOf(&member, true) >= 0;
+    return seen;
+}
+
+std::ostream& operator<<(std::ostream& out, const StruckMember& m)
+{
+    return out << m.distance << " from the flask: animation " << m.animation << " direction "
+               << m.direction << " frame " << m.frame << (m.drawnStanding ? " standing" : " down")
+               << ", posture " << m.posture << ", stun " << m.stunLevel
+               << (m.stunned ? " (out)" : "") << (m.selected ? ", selected" : "");
+}
+
+// Parson's flask thrown straight up from the starting corner breaks 75 level pixels from him and
+// 82 from Brannock and Hollis beside him: Parson is knocked out, drops out of the selection (his
+// key does not take him back) and lies senseless, drawn as a body on the ground in the direction
+// he faced; the two beside him are dazed, on their feet and still theirs to command.
+TEST_F(SampleThrowsPlayTest, TheFlaskKnocksOutParsonWhoLiesSenselessAndDazesThoseFurther)
+{
+    MWGame& g = Start(Town::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    enum class Phase {
+        Select,
+        Mode,
+        Aim,
+        Flying,
+        Down,
+        Rekeyed
+    } phase = Phase::Select;
+    uint32_t since = 0;
+    VCGeoPoint2D broke;
+    StruckMember parson, brannock, hollis;
+    bool parsonBack = true;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        const uint32_t frame = game.framesRun;
+        if (world.parson == nullptr || frame > 1000) {
+            QuitRequested = true;
+            return;
+        }
+        switch (phase) {
+        case Phase::Select:
+            if (frame == 2) {
+                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_3));
+                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_3));
+            } else if (frame == 10) {
+                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_D));
+                phase = Phase::Mode;
+                since = frame;
+            }
+            break;
+        case Phase::Mode:
+            if (frame - since == kKeyHeld) {
+                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_D));
+                const VCGeoPoint2D& at = world.parson->GetPosition();
+                PointAt(world, VCGeoPoint2D(at.x, at.y - 75.0f));
+                phase = Phase::Aim;
+                since = frame;
+            }
+            break;
+        case Phase::Aim:
+            if (world.currentActionMode == 15 && world.cursorId == 162) {
+                Click();
+                phase = Phase::Flying;
+                since = frame;
+            } else if (frame - since > kReadyFrames) {
+                QuitRequested = true;
+            }
+            break;
+        case Phase::Flying: {
+            const MWElementProjectile* flask = Thrown(world, Camp::kFlaskSubtype);
+            if (flask != nullptr && flask->animationId == T::kEffect) {
+                broke = VCGeoPoint2D(flask->sprite->worldPoint.x, flask->sprite->worldPoint.y);
+                phase = Phase::Down;
+                since = frame;
+            } else if (frame - since > kFlightFrames) {
+                QuitRequested = true;
+            }
+            break;
+        }
+        case Phase::Down:
+            // The blows come after the noise has carried; the fall takes a few frames.
+            if (frame - since == 150) {
+                parson = Seen(world, *world.parson, broke);
+                brannock = Seen(world, *world.brannock, broke);
+                hollis = Seen(world, *world.hollis, broke);
+                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_3));
+                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_3));
+                phase = Phase::Rekeyed;
+                since = frame;
+            }
+            break;
+        case Phase::Rekeyed:
+            if (frame - since == 10) {
+                parsonBack = world.selection.IndexOf(world.parson, true) >= 0;
+                QuitRequested = true;
+            }
+            break;
+        }
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    gEachFrame = nullptr;
+    ASSERT_EQ(phase, Phase::Rekeyed) << "the flask did not break";
+    // Within the knock-out's reach, the others beyond it and within the daze's.
+    ASSERT_LT(parson.distance, 76.0f);
+    for (const StruckMember* dazed : {&brannock, &hollis}) {
+        ASSERT_GT(dazed->distance, 77.0f);
+        ASSERT_LT(dazed->distance, 100.0f);
+    }
+    EXPECT_TRUE(parson.stunned) << parson;
+    EXPECT_EQ(parson.posture, MWPositionInterface::kPostureLying) << parson;
+    EXPECT_FALSE(parson.drawnStanding) << parson;
+    EXPECT_FALSE(parson.selected) << parson;
+    EXPECT_FALSE(parsonBack);
+    for (const StruckMember* dazed : {&brannock, &hollis}) {
+        EXPECT_FALSE(dazed->stunned) << *dazed;
+        EXPECT_GT(dazed->stunLevel, 0) << *dazed;
+        EXPECT_EQ(dazed->posture, MWPositionInterface::kPostureStanding) << *dazed;
+        EXPECT_TRUE(dazed->drawnStanding) << *dazed;
+    }
+}
+
+// Parson brings round a member his flask knocked out: the flask breaks by Brannock, clear of
+// Parson; with Parson selected the pointer over Brannock's body shows the reviving cursor, and a
+// click there walks Parson up to him, brings him round and Brannock gets up, his key selecting
+// him again.
+TEST_F(SampleThrowsPlayTest, ParsonBringsRoundAMemberHisFlaskKnockedOut)
+{
+    MWGame& g = Start(Town::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    enum class Phase {
+        Select,
+        Mode,
+        Aim,
+        Flying,
+        Down,
+        Revive,
+        Up,
+        Rekeyed
+    } phase = Phase::Select;
+    uint32_t since = 0;
+    bool knockedOut = false, parsonAwake = false, reviveCursor = false;
+    bool awake = false, standing = false, selected = false;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        const uint32_t frame = game.framesRun;
+        MWElementActorPC* parson = world.parson;
+        MWElementActorPC* brannock = world.brannock;
+        if (parson == nullptr || brannock == nullptr || frame > 2000) {
+            QuitRequested = true;
+            return;
+        }
+        switch (phase) {
+        case Phase::Select:
+            if (frame == 2) {
+                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_3));
+                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_3));
+            } else if (frame == 10) {
+                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_D));
+                phase = Phase::Mode;
+                since = frame;
+            }
+            break;
+        case Phase::Mode:
+            if (frame - since == kKeyHeld) {
+                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_D));
+                // Up and to the left of Brannock, over a hundred from Parson.
+                const VCGeoPoint2D& at = brannock->GetPosition();
+                PointAt(world, VCGeoPoint2D(at.x - 50.0f, at.y - 30.0f));
+                phase = Phase::Aim;
+                since = frame;
+            }
+            break;
+        case Phase::Aim:
+            if (world.currentActionMode == 15 && world.cursorId == 162) {
+                Click();
+                phase = Phase::Flying;
+                since = frame;
+            } else if (frame - since > kReadyFrames) {
+                QuitRequested = true;
+            }
+            break;
+        case Phase::Flying: {
+            const MWElementProjectile* flask = Thrown(world, Camp::kFlaskSubtype);
+            if (flask != nullptr && flask->animationId == T::kEffect) {
+                phase = Phase::Down;
+                since = frame;
+            } else if (frame - since > kFlightFrames) {
+                QuitRequested = true;
+            }
+            break;
+        }
+        case Phase::Down:
+            if (frame - since == 150) {
+                knockedOut = brannock->stunned != 0;
+                parsonAwake = parson->stunned == 0;
+                // The flask's mode left with a right click, then the pointer on the body: a
+                // little ahead of his feet, where he fell.
+                input->PushSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
+                input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT));
+                const VCGeoPoint2D& at = brannock->GetPosition();
+                PointAt(world, VCGeoPoint2D(at.x, at.y - 6.0f));
+                phase = Phase::Revive;
+                since = frame;
+            }
+            break;
+        case Phase::Revive:
+            reviveCursor = reviveCursor || world.cursorId == MWCursorIds::kRevive;
+            if (reviveCursor && frame - since >= 30) {
+                Click();
+                phase = Phase::Up;
+                since = frame;
+            } else if (frame - since > kReadyFrames) {
+                QuitRequested = true;
+            }
+            break;
+        case Phase::Up:
+            if (brannock->stunned == 0 && brannock->sprite->posture == 0 &&
+                brannock->currentOrder == nullptr) {
+                awake = true;
+                standing = true;
+                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_1));
+                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_1));
+                phase = Phase::Rekeyed;
+                since = frame;
+            } else if (frame - since > kFlightFrames) {
+                awake = brannock->stunned == 0;
+                QuitRequested = true;
+            }
+            break;
+        case Phase::Rekeyed:
+            if (frame - since == 10) {
+                selected = world.selection.IndexOf(brannock, true) >= 0;
+                QuitRequested = true;
+            }
+            break;
+        }
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    gEachFrame = nullptr;
+    ASSERT_TRUE(knockedOut);
+    ASSERT_TRUE(parsonAwake);
+    ASSERT_TRUE(reviveCursor);
+    EXPECT_TRUE(awake);
+    EXPECT_TRUE(standing);
+    EXPECT_TRUE(selected);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachThrow, SampleTownThrowsTest, ::testing::ValuesIn(kThrows),

@@ -84,6 +84,7 @@
 #include "World/MWSectorShadow.h"
 #include "support/GLTestFixture.h"
 #include "support/ReportCollector.h"
+#include "support/SamplePeoplePictures.h"
 #include "support/SampleSuiteFolder.h"
 #include "support/Sound/MemoryMovie.h"
 #include "support/Sound/SoundStage.h"
@@ -96,6 +97,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -1353,6 +1355,166 @@ TEST_F(SampleDataTest, EveryWalkOfTheTownsPosseHasItsRowsInEveryDirection)
     }
     world.reset();
     VCSimpleVirtualMachine::Shutdown();
+}
+
+// What the game plays of a person: the animation, and whether the person is down on the ground
+// meanwhile, so that its last frame must show a body off its feet rather than a figure standing.
+struct PlayedAnimation {
+    uint16_t animation;
+    bool down;
+};
+
+// Every person the camp and the town place: standing, turning, walking, running, the sidelong
+// step, stepping aside; crouching, going low and getting up from it; lying down, lying, crawling
+// and getting up; hands up; shot at standing (hit, knocked back) and lying (hit), knocked out,
+// dying, a fall of unknown cause; getting up off the ground; the blow, the strike around, the
+// pick-up, the throw, the townsfolk's and soldiers' gestures; drawing, firing and reloading; the
+// horse (getting on, sitting, riding at a walk and a gallop, firing from the saddle, getting off,
+// thrown off, stepping off); the guns; carried over a shoulder, put down alive or dead, tied up.
+const PlayedAnimation kEveryone[] = {
+    {0, false},   {13, false},  {3, false},   {5, false},  {133, false}, {184, false}, {1, false},
+    {83, false},  {84, false},  {85, false},  {6, true},   {7, true},    {9, true},    {10, false},
+    {22, false},  {23, false},  {25, false},  {32, true},  {26, true},   {30, true},   {33, true},
+    {31, true},   {34, false},  {36, false},  {82, false}, {87, false},  {124, false}, {103, false},
+    {104, false}, {106, false}, {107, false}, {27, false}, {28, false},  {8, false},   {136, false},
+    {137, false}, {138, false}, {15, false},  {16, false}, {17, false},  {18, false},  {19, false},
+    {20, false},  {21, false},  {114, false}, {67, false}, {68, false},  {69, false},  {153, false},
+    {154, false}, {108, true},  {109, true},  {110, true}, {2, true},    {14, true},   {139, true},
+    {183, true}};
+// Besides, every member of the posse: shooting and reloading lying, lifting, carrying and putting
+// down a body, taking, holding and leaving an aim, jumping onto a horse, standing as ordered.
+const PlayedAnimation kEveryMember[] = {{8, true},    {137, true},  {41, false},  {42, false},
+                                        {43, false},  {141, false}, {142, false}, {143, false},
+                                        {144, false}, {145, false}, {146, false}, {119, false},
+                                        {118, false}};
+// And each member's own, by his sprite file: Brannock's stabs, blows, knife throw, setting down
+// and picking up, climbing, cutting a girth, drawing and sheathing;
+// Parson's flask, his own object, healing, bringing round, the lock, his second gun; Olmedo's
+// bottle, mounted gun, stone, call, walking with the gun; Hollis's setting down,
+// taking, throwing, charge and trail, lighting, tying; Opal's kick, cards, pose, mirror and soft
+// walk; Fenwu's calls, lumina, peanuts, companion, barrel, and lying knocked out alone.
+struct OwnAnimations {
+    const char* file;
+    std::vector<PlayedAnimation> played;
+};
+const OwnAnimations kOwn[] = {
+    {"camp_knife.mwf",
+     {{35, false},
+      {111, false},
+      {36, false},
+      {112, false},
+      {44, false},
+      {38, false},
+      {39, false},
+      {45, false},
+      {46, false},
+      {48, false},
+      {147, false},
+      {181, false},
+      {182, false}}},
+    {"camp_shooter.mwf",
+     {{49, false},
+      {50, false},
+      {51, false},
+      {52, false},
+      {53, false},
+      {111, false},
+      {80, false},
+      {57, false},
+      {54, false},
+      {55, false},
+      {56, false}}},
+    {"camp_carrier.mwf",
+     {{86, false}, {88, false}, {89, false}, {99, false}, {124, false}, {160, false}}},
+    {"town_binder.mwf",
+     {{60, false}, {61, false}, {62, false}, {63, false}, {64, false}, {65, false}, {66, false}}},
+    {"town_gambler.mwf",
+     {{70, false},
+      {72, false},
+      {73, false},
+      {74, false},
+      {75, false},
+      {76, false},
+      {77, false},
+      {SampleTownSprites::kSoftWalk, false}}},
+    {"town_tracker.mwf",
+     {{94, false},
+      {95, false},
+      {96, false},
+      {97, false},
+      {98, false},
+      {99, false},
+      {100, false},
+      {127, false},
+      {81, true}}},
+};
+
+// Every animation the game can ask of a person our camp and town place has its row with frames in
+// each of the 16 directions it may be asked in (a missing row answers "animation missing" and
+// leaves the figure in its last pose), and one played while the person is down ends on a body off
+// its feet (a knocked-out member drawn in a standing pose stood there senseless).
+TEST_F(SampleDataTest, EveryAnimationTheGameAsksOfOurPeopleHasItsRowsInEveryDirection)
+{
+    MWSound sound;
+    VCDrawManager draw;
+    ASSERT_TRUE(draw.Initialize(1024, 768, 1));
+    std::set<std::string> checked;
+    std::string missing, standingDown;
+    for (const char* level : {SampleCampLevel::kLevelName, SampleTownLevel::kLevelName}) {
+        SCOPED_TRACE(level);
+        std::string all;
+        auto world = LoadSampleLevel(draw, sound, all, level);
+        ASSERT_NE(world, nullptr) << all;
+        for (const MWElement* element : world->elementList) {
+            if (element == nullptr || !element->IsHuman()) continue;
+            const MWSprite& sprite = *element->sprite;
+            const std::string& file = sprite.fileName;
+            if (!checked.insert(file).second) continue;
+            std::vector<PlayedAnimation> played(std::begin(kEveryone), std::end(kEveryone));
+            const bool member = (element->kind & 0xF) == 0xF;
+            if (member)
+                played.insert(played.end(), std::begin(kEveryMember), std::end(kEveryMember));
+            for (const OwnAnimations& own : kOwn)
+                if (file == own.file)
+                    played.insert(played.end(), own.played.begin(), own.played.end());
+            // Per animation, the directions without a row, or whose last frame stands.
+            for (const PlayedAnimation& p : played) {
+                std::string noRow, standing;
+                for (uint16_t direction = 0; direction < SampleHumanSprites::kDirections;
+                     ++direction) {
+                    const uint16_t row = sprite.GetAnimationRowIndex(p.animation, direction);
+                    if (row == MWSprite::kNoRow || sprite.rows[row]->frames.Size() == 0) {
+                        noRow += " " + std::to_string(direction);
+                        continue;
+                    }
+                    const size_t frames = samplepeople::FrameCount(file, p.animation, direction);
+                    const SpriteFilePicture* last =
+                        frames == 0 ? nullptr
+                                    : samplepeople::PictureOf(file, p.animation, direction,
+                                                              static_cast<uint16_t>(frames - 1));
+                    if (p.down &&
+                        (last == nullptr || samplepeople::ShowsStanding(file, *last, direction)))
+                        standing += " " + std::to_string(direction);
+                }
+                const std::string every =
+                    " 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"; // as the lists read in full
+                const auto directions = [&every](const std::string& list) {
+                    return list == every ? std::string(" every direction") : " directions" + list;
+                };
+                const std::string what = file + " animation " + std::to_string(p.animation);
+                if (!noRow.empty()) missing += what + " has no row in" + directions(noRow) + "\n";
+                if (!standing.empty())
+                    standingDown += what + " ends standing in" + directions(standing) + "\n";
+            }
+        }
+        world.reset();
+        VCSimpleVirtualMachine::Shutdown();
+    }
+    EXPECT_EQ(missing, "");
+    EXPECT_EQ(standingDown, "");
+    // The posse, the soldiers, the prisoner, the townsfolk and the villain.
+    EXPECT_EQ(checked.size(),
+              SampleCampSprites::People().size() + SampleTownSprites::People().size());
 }
 
 TEST_F(SampleDataTest, LevelLoadsWithExactHunkLengthsAndEveryEffect)
