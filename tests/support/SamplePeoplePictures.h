@@ -4,6 +4,7 @@
 #pragma once
 
 #include "SampleData/SampleCampSprites.h"
+#include "SampleData/SampleLevel.h"
 #include "SampleData/SampleTownSprites.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
 
@@ -51,6 +52,8 @@ inline const std::map<std::string, SpriteFile>& PeopleFiles()
             made[std::string(look->name) + ".mwf"] = SampleCampSprites::BuildPerson(*look);
         for (const SampleHumanLook* look : SampleTownSprites::People())
             made[std::string(look->name) + ".mwf"] = SampleTownSprites::Build(*look);
+        for (const SampleHumanLook* look : SampleLevel::People())
+            made[std::string(look->name) + ".mwf"] = SampleLevel::BuildPerson(*look);
         return made;
     }();
     return files;

@@ -311,8 +311,16 @@ const std::vector<uint16_t>& SampleCampSprites::CrouchedAnimations()
     return animations;
 }
 
-std::vector<uint16_t> SampleCampSprites::OwnPoseAnimations(const SampleHumanLook& look)
+const SampleHumanLook& SampleCampSprites::OwnStockOf(const SampleHumanLook& look)
 {
+    if (&look == &SampleHumanSprites::Member()) return KnifeThrower();
+    if (&look == &SampleHumanSprites::SecondMember()) return Shooter();
+    return look;
+}
+
+std::vector<uint16_t> SampleCampSprites::OwnPoseAnimations(const SampleHumanLook& person)
+{
+    const SampleHumanLook& look = OwnStockOf(person);
     // The knife thrower's stab (and of one senseless), blow with a warning, setting down and
     // picking up, cutting a girth; the shooter's putting down and picking up his own object,
     // healing himself and another, bringing one round; the carrier's setting down a bottle,
@@ -323,15 +331,17 @@ std::vector<uint16_t> SampleCampSprites::OwnPoseAnimations(const SampleHumanLook
     return {};
 }
 
-std::vector<uint16_t> SampleCampSprites::OwnCrouchedAnimations(const SampleHumanLook& look)
+std::vector<uint16_t> SampleCampSprites::OwnCrouchedAnimations(const SampleHumanLook& person)
 {
+    const SampleHumanLook& look = OwnStockOf(person);
     // The shooter's second gun raised, fired and lowered, kneeling.
     if (&look == &Shooter()) return {54, 55, 56};
     return {};
 }
 
-std::vector<uint16_t> SampleCampSprites::OwnWalks(const SampleHumanLook& look)
+std::vector<uint16_t> SampleCampSprites::OwnWalks(const SampleHumanLook& person)
 {
+    const SampleHumanLook& look = OwnStockOf(person);
     // The carrier walking with a mounted gun.
     if (&look == &Carrier()) return {89};
     return {};
@@ -360,8 +370,9 @@ void SampleCampSprites::AddRowsLike(SpriteFileProfile& profile, uint16_t animati
     ++profile.firstFactor;
 }
 
-std::vector<uint16_t> SampleCampSprites::ThrowAnimations(const SampleHumanLook& look)
+std::vector<uint16_t> SampleCampSprites::ThrowAnimations(const SampleHumanLook& person)
 {
+    const SampleHumanLook& look = OwnStockOf(person);
     if (&look == &Shooter()) return {49, 50};
     return {};
 }

@@ -88,6 +88,10 @@ public:
     static const std::vector<uint16_t>& CrouchedAnimations();
     // A camp member's own animations besides the throws: poses drawn as the figure standing (or
     // crouched, where he kneels to fire), and his walk carrying a gun (the walk).
+    // The first mission's members are Brannock and Parson too, and have their own animations
+    // as the knife thrower and the shooter: the camp member whose own a look has (itself, when
+    // it is none of those two).
+    static const SampleHumanLook& OwnStockOf(const SampleHumanLook& look);
     static std::vector<uint16_t> OwnPoseAnimations(const SampleHumanLook& look);
     static std::vector<uint16_t> OwnCrouchedAnimations(const SampleHumanLook& look);
     static std::vector<uint16_t> OwnWalks(const SampleHumanLook& look);

@@ -159,13 +159,11 @@ std::vector<Writer> Writers()
                                return LevelBytes::WriteFile(
                                    path, WriteSpriteFile(SampleEffectSprites::Build(effect)).bytes);
                            }});
-    for (const SampleHumanLook* look :
-         {&SampleHumanSprites::Member(), &SampleHumanSprites::SecondMember(),
-          &SampleHumanSprites::Townsman()})
+    for (const SampleHumanLook* look : SampleLevel::People())
         writers.push_back({std::string("data/characters/") + look->name + ".mwf",
                            [look](const std::string& path) {
                                return LevelBytes::WriteFile(
-                                   path, WriteSpriteFile(SampleHumanSprites::Build(*look)).bytes);
+                                   path, WriteSpriteFile(SampleLevel::BuildPerson(*look)).bytes);
                            }});
     return writers;
 }

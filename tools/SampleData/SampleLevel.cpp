@@ -7,6 +7,7 @@
 #include "LevelWriter/RectangleLevel.h"
 #include "LevelWriter/SightObstacleRecord.h"
 #include "LevelWriter/WaysHunkWriter.h"
+#include "SampleData/SampleCampSprites.h"
 #include "SampleData/SampleDialogue.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleSounds.h"
@@ -260,6 +261,19 @@ LevelBytes SampleLevel::NpcElement(uint16_t typeCode, const SampleHumanLook& loo
     npc.initialAction = 0;
     LevelBytes b;
     return b.U16(typeCode).Append(npc.Write());
+}
+
+const std::vector<const SampleHumanLook*>& SampleLevel::People()
+{
+    static const std::vector<const SampleHumanLook*> people = {&SampleHumanSprites::Member(),
+                                                               &SampleHumanSprites::SecondMember(),
+                                                               &SampleHumanSprites::Townsman()};
+    return people;
+}
+
+SpriteFile SampleLevel::BuildPerson(const SampleHumanLook& look)
+{
+    return SampleCampSprites::BuildPerson(look, &look != &SampleHumanSprites::Townsman());
 }
 
 SpritePart SampleLevel::PersonAt(const SampleHumanLook& look, int16_t x, int16_t y,

@@ -15,6 +15,7 @@
 #include "LevelWriter/WaysHunkWriter.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
+#include "SpriteBuilder/SpriteFileWriter.h"
 #include "SpriteBuilder/SpritePartWriter.h"
 
 #include <cstdint>
@@ -73,6 +74,13 @@ public:
     // A way on the ground area through the points in walking order, its last point leading back
     // to the first.
     static WayRecord RoundsWay(const std::vector<std::pair<int16_t, int16_t>>& points);
+    // The people the level places, in the order their sprite files are written: the two members
+    // and the townsman.
+    static const std::vector<const SampleHumanLook*>& People();
+    // A person's sprite file: the figure's own animations first, in their order, then a row for
+    // every other animation the game may play of him, as the camp's people have them (a member
+    // also the members' rows and Brannock's or Parson's own).
+    static SpriteFile BuildPerson(const SampleHumanLook& look);
     // A posse member's element record with its type code: standing at the point, facing the
     // 16-way direction.
     static LevelBytes MemberElement(uint16_t typeCode, const SampleHumanLook& look, int16_t x,

@@ -334,13 +334,15 @@ protected:
     struct Walk {
         bool selected = false;
         bool ordered = false;
-        uint32_t frames = 0; // from the order to the stop, 0 when he never stopped
+        uint32_t frames = 0; // from the order to the stop there, 0 when he never stopped there
         float arrivalDistance = 0.0f;
-        float finalDistance = 0.0f;
+        float finalDistance = 0.0f; // from the spot when he stopped there, or when the time ran out
         bool crossedBuilding = false;
         bool crossedWater = false;
     };
 
+    // How far past his arrival distance a step's rounding may leave him.
+    static constexpr float kArrivalRounding = 1.0f;
     // Selects the member, sends him behind the building or to the target (with a double click:
     // running) and follows him until he stands still there.
     Walk WalkBehind(bool run, VCGeoPoint2D target = kBehind)
@@ -388,9 +390,12 @@ protected:
                     std::max(walk.arrivalDistance, member->sprite->arrivalDistance);
                 still = at == last ? still + 1 : 0;
                 last = at;
-                if (orderedAt != 0 && still == 10) {
+                walk.finalDistance = at.VectorFrom(target).Length();
+                // He has arrived once he stands still at the spot: on the way he may wait a
+                // while for someone in his path to step aside.
+                if (orderedAt != 0 && still == 10 &&
+                    walk.finalDistance <= member->sprite->arrivalDistance + kArrivalRounding) {
                     walk.frames = game.framesRun - 10 - orderedAt;
-                    walk.finalDistance = at.VectorFrom(target).Length();
                     QuitRequested = true;
                 }
             }
@@ -523,7 +528,9 @@ TEST_F(SampleMissionPlayTest, AQuickSaveInMidWalkLoadsBackAndTheWalkGoesOn)
     constexpr uint32_t kLoadFrame = 100;
     std::vector<uint8_t> first, second;
     VCGeoPoint2D memberAtSave, townsmanAtSave, memberAtLoad, townsmanAtLoad, memberBeforeLoad;
+    constexpr float kNearTheSpot = 16.0f;
     float finalDistance = -1.0f;
+    bool stoodThere = false;
     bool walkingAfterLoad = false;
     VCGeoPoint2D last;
     uint32_t still = 0;
@@ -569,8 +576,11 @@ TEST_F(SampleMissionPlayTest, AQuickSaveInMidWalkLoadsBackAndTheWalkGoesOn)
         if (frame > kLoadFrame) {
             walkingAfterLoad = walkingAfterLoad || at != last;
             still = at == last ? still + 1 : 0;
-            if (still == 10) {
-                finalDistance = at.VectorFrom(kBehind).Length();
+            finalDistance = at.VectorFrom(kBehind).Length();
+            // The walk's end: standing still at the spot (on the way he may wait a while for
+            // someone in his path to step aside).
+            if (still == 10 && finalDistance <= kNearTheSpot) {
+                stoodThere = true;
                 QuitRequested = true;
             }
         }
@@ -588,8 +598,9 @@ TEST_F(SampleMissionPlayTest, AQuickSaveInMidWalkLoadsBackAndTheWalkGoesOn)
     EXPECT_LT(townsmanAtLoad.VectorFrom(townsmanAtSave).Length(), 8.0f);
     // The walk goes on to its end.
     EXPECT_TRUE(walkingAfterLoad);
+    EXPECT_TRUE(stoodThere);
     EXPECT_GE(finalDistance, 0.0f);
-    EXPECT_LE(finalDistance, 16.0f);
+    EXPECT_LE(finalDistance, kNearTheSpot);
     // Saved again straight after the load, with no tick between: the same bytes, thumbnail
     // included (the screen still showed the game that was left, so the loaded picture stands),
     // but for the grid's obstacles-changed flag, which every load sets so that the next tick

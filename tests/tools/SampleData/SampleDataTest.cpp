@@ -1393,12 +1393,13 @@ const PlayedAnimation kEveryMember[] = {{8, true},    {137, true},  {41, false},
 // bottle, mounted gun, stone, call, walking with the gun; Hollis's setting down,
 // taking, throwing, charge and trail, lighting, tying; Opal's kick, cards, pose, mirror and soft
 // walk; Fenwu's calls, lumina, peanuts, companion, barrel, and lying knocked out alone.
+// Brannock and Parson of the first mission have theirs as in the camp.
 struct OwnAnimations {
-    const char* file;
+    std::vector<std::string> files;
     std::vector<PlayedAnimation> played;
 };
 const OwnAnimations kOwn[] = {
-    {"camp_knife.mwf",
+    {{"camp_knife.mwf", "posse_member.mwf"},
      {{35, false},
       {111, false},
       {36, false},
@@ -1412,7 +1413,7 @@ const OwnAnimations kOwn[] = {
       {147, false},
       {181, false},
       {182, false}}},
-    {"camp_shooter.mwf",
+    {{"camp_shooter.mwf", "posse_member2.mwf"},
      {{49, false},
       {50, false},
       {51, false},
@@ -1424,11 +1425,11 @@ const OwnAnimations kOwn[] = {
       {54, false},
       {55, false},
       {56, false}}},
-    {"camp_carrier.mwf",
+    {{"camp_carrier.mwf"},
      {{86, false}, {88, false}, {89, false}, {99, false}, {124, false}, {160, false}}},
-    {"town_binder.mwf",
+    {{"town_binder.mwf"},
      {{60, false}, {61, false}, {62, false}, {63, false}, {64, false}, {65, false}, {66, false}}},
-    {"town_gambler.mwf",
+    {{"town_gambler.mwf"},
      {{70, false},
       {72, false},
       {73, false},
@@ -1437,7 +1438,7 @@ const OwnAnimations kOwn[] = {
       {76, false},
       {77, false},
       {SampleTownSprites::kSoftWalk, false}}},
-    {"town_tracker.mwf",
+    {{"town_tracker.mwf"},
      {{94, false},
       {95, false},
       {96, false},
@@ -1449,7 +1450,7 @@ const OwnAnimations kOwn[] = {
       {81, true}}},
 };
 
-// Every animation the game can ask of a person our camp and town place has its row with frames in
+// Every animation the game can ask of a person our first mission, camp and town place has its row with frames in
 // each of the 16 directions it may be asked in (a missing row answers "animation missing" and
 // leaves the figure in its last pose), and one played while the person is down ends on a body off
 // its feet (a knocked-out member drawn in a standing pose stood there senseless).
@@ -1460,7 +1461,8 @@ TEST_F(SampleDataTest, EveryAnimationTheGameAsksOfOurPeopleHasItsRowsInEveryDire
     ASSERT_TRUE(draw.Initialize(1024, 768, 1));
     std::set<std::string> checked;
     std::string missing, standingDown;
-    for (const char* level : {SampleCampLevel::kLevelName, SampleTownLevel::kLevelName}) {
+    for (const char* level :
+         {SampleLayout::kLevelName, SampleCampLevel::kLevelName, SampleTownLevel::kLevelName}) {
         SCOPED_TRACE(level);
         std::string all;
         auto world = LoadSampleLevel(draw, sound, all, level);
@@ -1475,7 +1477,7 @@ TEST_F(SampleDataTest, EveryAnimationTheGameAsksOfOurPeopleHasItsRowsInEveryDire
             if (member)
                 played.insert(played.end(), std::begin(kEveryMember), std::end(kEveryMember));
             for (const OwnAnimations& own : kOwn)
-                if (file == own.file)
+                if (std::find(own.files.begin(), own.files.end(), file) != own.files.end())
                     played.insert(played.end(), own.played.begin(), own.played.end());
             // Per animation, the directions without a row, or whose last frame stands.
             for (const PlayedAnimation& p : played) {
@@ -1512,9 +1514,10 @@ TEST_F(SampleDataTest, EveryAnimationTheGameAsksOfOurPeopleHasItsRowsInEveryDire
     }
     EXPECT_EQ(missing, "");
     EXPECT_EQ(standingDown, "");
-    // The posse, the soldiers, the prisoner, the townsfolk and the villain.
-    EXPECT_EQ(checked.size(),
-              SampleCampSprites::People().size() + SampleTownSprites::People().size());
+    // The first mission's members and townsman, the posse, the soldiers, the prisoner, the
+    // townsfolk and the villain.
+    EXPECT_EQ(checked.size(), SampleLevel::People().size() + SampleCampSprites::People().size() +
+                                  SampleTownSprites::People().size());
 }
 
 TEST_F(SampleDataTest, LevelLoadsWithExactHunkLengthsAndEveryEffect)
@@ -1690,7 +1693,9 @@ TEST_F(SampleDataTest, LevelHoldsTheMemberAndTheTownsmanOnHisRounds)
         EXPECT_EQ(sprite.standingBox.max, VCGeoPoint2D(4.0f, 4.0f));
         EXPECT_EQ(sprite.lyingBox.min, VCGeoPoint2D(-8.0f, -6.0f));
         EXPECT_EQ(sprite.lyingBox.max, VCGeoPoint2D(8.0f, 6.0f));
-        ASSERT_EQ(sprite.rows.Size(), H::Animations().size() * H::kDirections);
+        // The figure's own animations come first, in their order; the rows of everything else
+        // the game may play of him follow.
+        ASSERT_GE(sprite.rows.Size(), H::Animations().size() * H::kDirections);
         uint16_t first = 0;
         for (const SampleHumanAnimation& a : H::Animations()) {
             SCOPED_TRACE(a.id);
