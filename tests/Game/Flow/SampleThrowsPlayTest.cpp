@@ -54,6 +54,7 @@ namespace {
 using namespace missionrun;
 using Town = SampleTownLevel;
 using Camp = SampleCampLevel;
+using T = SampleThrownSprites;
 
 // The interface takes a held action key over a few frames; a walk or a throw is given this long.
 constexpr uint32_t kKeyHeld = 6;
@@ -66,6 +67,15 @@ constexpr uint32_t kDoneFrames = 50;
 constexpr uint32_t kClickGap = 25;
 // The reload window's counter: one picture for each number.
 constexpr uint32_t kCounterResource = 99;
+
+// The thrown thing of a subtype in the world, if any (a knife still in the hand is not).
+MWElementProjectile* Thrown(MWEngine& world, uint32_t subtype)
+{
+    for (MWElement* element : world.elementList)
+        if (auto* projectile = dynamic_cast<MWElementProjectile*>(element))
+            if (projectile->subtype == subtype && projectile->active != 0) return projectile;
+    return nullptr;
+}
 
 class SampleThrowsPlayTest : public RecordedPlayFixture {
 protected:
@@ -80,16 +90,69 @@ protected:
         if (g.engine != nullptr) g.engine->pathFinder->SetSynchronous(true);
         return g;
     }
-};
 
-// The thrown thing of a subtype in the world, if any (a knife still in the hand is not).
-MWElementProjectile* Thrown(MWEngine& world, uint32_t subtype)
-{
-    for (MWElement* element : world.elementList)
-        if (auto* projectile = dynamic_cast<MWElementProjectile*>(element))
-            if (projectile->subtype == subtype && projectile->active != 0) return projectile;
-    return nullptr;
-}
+    // Parson's flask thrown from where he stands, a frame at a time: `3`, `D` held, the pointer
+    // where `aim` says once the key is up, and one click once the throw is ready.
+    struct FlaskThrow {
+        enum class Phase {
+            Select,
+            Mode,
+            Aim,
+            Flying,
+            Broken,
+            Failed
+        } phase = Phase::Select;
+        uint32_t since = 0;
+        // Where it broke.
+        VCGeoPoint2D broke;
+    };
+    void StepFlaskThrow(FlaskThrow& t, MWEngine& world, uint32_t frame,
+                        const std::function<VCGeoPoint2D(MWEngine&)>& aim)
+    {
+        using Phase = FlaskThrow::Phase;
+        switch (t.phase) {
+        case Phase::Select:
+            if (frame == 2) {
+                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_3));
+                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_3));
+            } else if (frame == 10) {
+                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_D));
+                t.phase = Phase::Mode;
+                t.since = frame;
+            }
+            break;
+        case Phase::Mode:
+            if (frame - t.since == kKeyHeld) {
+                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_D));
+                PointAt(world, aim(world));
+                t.phase = Phase::Aim;
+                t.since = frame;
+            }
+            break;
+        case Phase::Aim:
+            if (world.currentActionMode == 15 && world.cursorId == 162) {
+                Click();
+                t.phase = Phase::Flying;
+                t.since = frame;
+            } else if (frame - t.since > kReadyFrames) {
+                t.phase = Phase::Failed;
+            }
+            break;
+        case Phase::Flying: {
+            const MWElementProjectile* flask = Thrown(world, Camp::kFlaskSubtype);
+            if (flask != nullptr && flask->animationId == T::kEffect) {
+                t.broke = VCGeoPoint2D(flask->sprite->worldPoint.x, flask->sprite->worldPoint.y);
+                t.phase = Phase::Broken;
+            } else if (frame - t.since > kFlightFrames) {
+                t.phase = Phase::Failed;
+            }
+            break;
+        }
+        case Phase::Broken:
+        case Phase::Failed: break;
+        }
+    }
+};
 
 // A thrown thing still in the air: the lobbed ones along their path, the knife until it strikes.
 bool Lobbed(const MWElementProjectile& p) { return !p.flightPath.empty(); }
@@ -418,8 +481,6 @@ struct EffectPlay {
     uint32_t heardTick = 0;
 };
 
-using T = SampleThrownSprites;
-
 // The screen around a ground point (on the screen), large enough for an effect's picture.
 struct ScreenPatch {
     static constexpr int kLeft = 40, kUp = 56, kSize = 80;
@@ -708,15 +769,12 @@ TEST_F(SampleThrowsPlayTest, TheFlaskKnocksOutParsonWhoLiesSenselessAndDazesThos
     MWGame& g = Start(Town::kLevelName);
     ASSERT_TRUE(g.levelLoaded);
     enum class Phase {
-        Select,
-        Mode,
-        Aim,
-        Flying,
+        Throw,
         Down,
         Rekeyed
-    } phase = Phase::Select;
+    } phase = Phase::Throw;
     uint32_t since = 0;
-    VCGeoPoint2D broke;
+    FlaskThrow flask;
     StruckMember parson, brannock, hollis;
     bool parsonBack = true;
     gEachFrame = [&](MWGame& game) {
@@ -727,51 +785,23 @@ TEST_F(SampleThrowsPlayTest, TheFlaskKnocksOutParsonWhoLiesSenselessAndDazesThos
             return;
         }
         switch (phase) {
-        case Phase::Select:
-            if (frame == 2) {
-                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_3));
-                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_3));
-            } else if (frame == 10) {
-                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_D));
-                phase = Phase::Mode;
-                since = frame;
-            }
-            break;
-        case Phase::Mode:
-            if (frame - since == kKeyHeld) {
-                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_D));
-                const VCGeoPoint2D& at = world.parson->GetPosition();
-                PointAt(world, VCGeoPoint2D(at.x, at.y - 75.0f));
-                phase = Phase::Aim;
-                since = frame;
-            }
-            break;
-        case Phase::Aim:
-            if (world.currentActionMode == 15 && world.cursorId == 162) {
-                Click();
-                phase = Phase::Flying;
-                since = frame;
-            } else if (frame - since > kReadyFrames) {
-                QuitRequested = true;
-            }
-            break;
-        case Phase::Flying: {
-            const MWElementProjectile* flask = Thrown(world, Camp::kFlaskSubtype);
-            if (flask != nullptr && flask->animationId == T::kEffect) {
-                broke = VCGeoPoint2D(flask->sprite->worldPoint.x, flask->sprite->worldPoint.y);
+        case Phase::Throw:
+            StepFlaskThrow(flask, world, frame, [](MWEngine& w) {
+                const VCGeoPoint2D& at = w.parson->GetPosition();
+                return VCGeoPoint2D(at.x, at.y - 75.0f);
+            });
+            if (flask.phase == FlaskThrow::Phase::Failed) QuitRequested = true;
+            if (flask.phase == FlaskThrow::Phase::Broken) {
                 phase = Phase::Down;
                 since = frame;
-            } else if (frame - since > kFlightFrames) {
-                QuitRequested = true;
             }
             break;
-        }
         case Phase::Down:
             // The blows come after the noise has carried; the fall takes a few frames.
             if (frame - since == 150) {
-                parson = Seen(world, *world.parson, broke);
-                brannock = Seen(world, *world.brannock, broke);
-                hollis = Seen(world, *world.hollis, broke);
+                parson = Seen(world, *world.parson, flask.broke);
+                brannock = Seen(world, *world.brannock, flask.broke);
+                hollis = Seen(world, *world.hollis, flask.broke);
                 input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_3));
                 input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_3));
                 phase = Phase::Rekeyed;
@@ -817,16 +847,14 @@ TEST_F(SampleThrowsPlayTest, ParsonBringsRoundAMemberHisFlaskKnockedOut)
     MWGame& g = Start(Town::kLevelName);
     ASSERT_TRUE(g.levelLoaded);
     enum class Phase {
-        Select,
-        Mode,
-        Aim,
-        Flying,
+        Throw,
         Down,
         Revive,
         Up,
         Rekeyed
-    } phase = Phase::Select;
+    } phase = Phase::Throw;
     uint32_t since = 0;
+    FlaskThrow flask;
     bool knockedOut = false, parsonAwake = false, reviveCursor = false;
     bool awake = false, standing = false, selected = false;
     gEachFrame = [&](MWGame& game) {
@@ -839,45 +867,18 @@ TEST_F(SampleThrowsPlayTest, ParsonBringsRoundAMemberHisFlaskKnockedOut)
             return;
         }
         switch (phase) {
-        case Phase::Select:
-            if (frame == 2) {
-                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_3));
-                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_3));
-            } else if (frame == 10) {
-                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_D));
-                phase = Phase::Mode;
-                since = frame;
-            }
-            break;
-        case Phase::Mode:
-            if (frame - since == kKeyHeld) {
-                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_D));
-                // Up and to the left of Brannock, over a hundred from Parson.
-                const VCGeoPoint2D& at = brannock->GetPosition();
-                PointAt(world, VCGeoPoint2D(at.x - 50.0f, at.y - 30.0f));
-                phase = Phase::Aim;
-                since = frame;
-            }
-            break;
-        case Phase::Aim:
-            if (world.currentActionMode == 15 && world.cursorId == 162) {
-                Click();
-                phase = Phase::Flying;
-                since = frame;
-            } else if (frame - since > kReadyFrames) {
-                QuitRequested = true;
-            }
-            break;
-        case Phase::Flying: {
-            const MWElementProjectile* flask = Thrown(world, Camp::kFlaskSubtype);
-            if (flask != nullptr && flask->animationId == T::kEffect) {
+        case Phase::Throw:
+            // Up and to the left of Brannock, over a hundred from Parson.
+            StepFlaskThrow(flask, world, frame, [](MWEngine& w) {
+                const VCGeoPoint2D& at = w.brannock->GetPosition();
+                return VCGeoPoint2D(at.x - 50.0f, at.y - 30.0f);
+            });
+            if (flask.phase == FlaskThrow::Phase::Failed) QuitRequested = true;
+            if (flask.phase == FlaskThrow::Phase::Broken) {
                 phase = Phase::Down;
                 since = frame;
-            } else if (frame - since > kFlightFrames) {
-                QuitRequested = true;
             }
             break;
-        }
         case Phase::Down:
             if (frame - since == 150) {
                 knockedOut = brannock->stunned != 0;
