@@ -106,7 +106,8 @@ protected:
         // Where it broke.
         VCGeoPoint2D broke;
     };
-    void StepFlaskThrow(FlaskThrow& t, MWEngine& world, uint32_t frame,
+    // True once it broke; a throw that never got ready or never broke ends the run.
+    bool StepFlaskThrow(FlaskThrow& t, MWEngine& world, uint32_t frame,
                         const std::function<VCGeoPoint2D(MWEngine&)>& aim)
     {
         using Phase = FlaskThrow::Phase;
@@ -151,6 +152,8 @@ protected:
         case Phase::Broken:
         case Phase::Failed: break;
         }
+        if (t.phase == Phase::Failed) QuitRequested = true;
+        return t.phase == Phase::Broken;
     }
 };
 
@@ -786,12 +789,10 @@ TEST_F(SampleThrowsPlayTest, TheFlaskKnocksOutParsonWhoLiesSenselessAndDazesThos
         }
         switch (phase) {
         case Phase::Throw:
-            StepFlaskThrow(flask, world, frame, [](MWEngine& w) {
-                const VCGeoPoint2D& at = w.parson->GetPosition();
-                return VCGeoPoint2D(at.x, at.y - 75.0f);
-            });
-            if (flask.phase == FlaskThrow::Phase::Failed) QuitRequested = true;
-            if (flask.phase == FlaskThrow::Phase::Broken) {
+            if (StepFlaskThrow(flask, world, frame, [](MWEngine& w) {
+                    const VCGeoPoint2D& at = w.parson->GetPosition();
+                    return VCGeoPoint2D(at.x, at.y - 75.0f);
+                })) {
                 phase = Phase::Down;
                 since = frame;
             }
@@ -869,12 +870,10 @@ TEST_F(SampleThrowsPlayTest, ParsonBringsRoundAMemberHisFlaskKnockedOut)
         switch (phase) {
         case Phase::Throw:
             // Up and to the left of Brannock, over a hundred from Parson.
-            StepFlaskThrow(flask, world, frame, [](MWEngine& w) {
-                const VCGeoPoint2D& at = w.brannock->GetPosition();
-                return VCGeoPoint2D(at.x - 50.0f, at.y - 30.0f);
-            });
-            if (flask.phase == FlaskThrow::Phase::Failed) QuitRequested = true;
-            if (flask.phase == FlaskThrow::Phase::Broken) {
+            if (StepFlaskThrow(flask, world, frame, [](MWEngine& w) {
+                    const VCGeoPoint2D& at = w.brannock->GetPosition();
+                    return VCGeoPoint2D(at.x - 50.0f, at.y - 30.0f);
+                })) {
                 phase = Phase::Down;
                 since = frame;
             }
