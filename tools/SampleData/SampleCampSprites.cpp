@@ -46,6 +46,20 @@ std::vector<SpriteFileRow> RowsOf(const SpriteFileProfile& profile, uint16_t ani
     return rows;
 }
 
+// Replaces the frames of every row of `animation` with those of `from` in the same direction:
+// the same pictures, frame count, durations and loop frame.
+void TakeFramesOf(SpriteFileProfile& profile, uint16_t animation, uint16_t from)
+{
+    const std::vector<SpriteFileRow> source = RowsOf(profile, from);
+    size_t direction = 0;
+    for (SpriteFileRow& row : profile.rows) {
+        if (row.animation != animation || direction >= source.size()) continue;
+        row.frames = source[direction].frames;
+        row.loopFrame = source[direction].loopFrame;
+        ++direction;
+    }
+}
+
 // The rows of a body off its feet, in the frames, durations and loop frame of the pose rows: the
 // falls go down frame by frame, the others hold one picture.
 void AddBodyRows(SpriteFile& file, SpriteFileProfile& profile, const SampleHumanLook& look,
@@ -345,20 +359,6 @@ std::vector<uint16_t> SampleCampSprites::OwnWalks(const SampleHumanLook& person)
     // The carrier walking with a mounted gun.
     if (&look == &Carrier()) return {89};
     return {};
-}
-
-bool SampleCampSprites::TakeFramesOf(SpriteFileProfile& profile, uint16_t animation, uint16_t from)
-{
-    const std::vector<SpriteFileRow> source = RowsOf(profile, from);
-    size_t direction = 0;
-    for (SpriteFileRow& row : profile.rows) {
-        if (row.animation != animation) continue;
-        if (direction >= source.size()) return false;
-        row.frames = source[direction].frames;
-        row.loopFrame = source[direction].loopFrame;
-        ++direction;
-    }
-    return direction > 0 && direction == source.size();
 }
 
 void SampleCampSprites::AddRowsLike(SpriteFileProfile& profile, uint16_t animation, uint16_t from)

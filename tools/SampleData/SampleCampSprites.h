@@ -86,18 +86,14 @@ public:
     // taking, holding and leaving an aim, drawn as the figure crouched.
     static const std::vector<uint16_t>& MorePoseAnimations();
     static const std::vector<uint16_t>& CrouchedAnimations();
+    // The camp member whose own animations a look has: the first mission's Brannock and Parson
+    // have the knife thrower's and the shooter's; any other look its own.
+    static const SampleHumanLook& OwnStockOf(const SampleHumanLook& look);
     // A camp member's own animations besides the throws: poses drawn as the figure standing (or
     // crouched, where he kneels to fire), and his walk carrying a gun (the walk).
-    // The first mission's members are Brannock and Parson too, and have their own animations
-    // as the knife thrower and the shooter: the camp member whose own a look has (itself, when
-    // it is none of those two).
-    static const SampleHumanLook& OwnStockOf(const SampleHumanLook& look);
     static std::vector<uint16_t> OwnPoseAnimations(const SampleHumanLook& look);
     static std::vector<uint16_t> OwnCrouchedAnimations(const SampleHumanLook& look);
     static std::vector<uint16_t> OwnWalks(const SampleHumanLook& look);
-    // Replaces the frames of every row of `animation` with those of `from` in the same direction
-    // (the same pictures, frame count, durations and loop frame); false when either is missing.
-    static bool TakeFramesOf(SpriteFileProfile& profile, uint16_t animation, uint16_t from);
     // Adds rows of `animation` in every direction, copies of the rows of `from`.
     static void AddRowsLike(SpriteFileProfile& profile, uint16_t animation, uint16_t from);
     static constexpr uint16_t kTiedUp = 139;

@@ -1450,10 +1450,11 @@ const OwnAnimations kOwn[] = {
       {81, true}}},
 };
 
-// Every animation the game can ask of a person our first mission, camp and town place has its row with frames in
-// each of the 16 directions it may be asked in (a missing row answers "animation missing" and
-// leaves the figure in its last pose), and one played while the person is down ends on a body off
-// its feet (a knocked-out member drawn in a standing pose stood there senseless).
+// Every animation the game can ask of a person our first mission, camp and town place has its
+// row with frames in each of the 16 directions it may be asked in (a missing row answers
+// "animation missing" and leaves the figure in its last pose), and one played while the person is
+// down ends on a body off its feet (a knocked-out member drawn in a standing pose stood there
+// senseless).
 TEST_F(SampleDataTest, EveryAnimationTheGameAsksOfOurPeopleHasItsRowsInEveryDirection)
 {
     MWSound sound;
