@@ -4,7 +4,8 @@
 // kicks him down and the binder ties him up; the mission ends won on the victory screen, where
 // the state it ended in is saved. Two plays, each in a program of its own, end in the same
 // bytes, and a quick save and load on the run to the lane in the same facts. From the lane, one
-// click on the villain on his way out has the gambler walk up to him and kick him down.
+// click on the villain on his way out has the gambler walk up to him and kick him down, and a
+// click on him where the kick shows ready sets her off at every stage of his walk to his post.
 #include "AI/MWPathFinder.h"
 #include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorNPCVillain.h"
@@ -150,32 +151,27 @@ TEST_F(SampleTownPlayTest, OneClickOnTheVillainWalkingToHisPostKicksHimDown)
     std::printf("clicked at frame %u, he lay down at frame %u\n", kClick, villain.downAt);
 }
 
-// Anywhere on the villain's walk from his door to his post, and once he stands there, a click on
-// a spot of his figure in the pass whose hover shows the kick ready there sets Opal off toward him
-// with the kick kept for when she reaches him; at his post also a press held over several frames.
-// He steps out at frame 450 and walks 4 level pixels every 3 frames, his picture some 15 wide, so
-// that a pointer resting on his path is on him for 9 to 15 frames only.
-TEST_F(SampleTownPlayTest, AClickWhereTheKickShowsReadyOnTheVillainSetsOpalOffAnywhereOnHisWalk)
-{
-    // Her key and her kick's action key, before he comes out.
-    const std::string text = RunToTheLane() + "440 key tap 4\n444 key down G\n450 key up G\n";
-    // The frame of the press, how far above his ground point it is, and for how many frames the
-    // button is held (0: let go in the same frame).
-    struct Press {
-        uint32_t frame;
-        int height;
-        uint32_t held;
-    };
-    constexpr Press kPresses[] = {{452, 20, 0}, {471, 45, 0}, {490, 10, 0},
-                                  {511, 30, 0}, {530, 45, 0}, {551, 20, 0},
-                                  {570, 10, 0}, {589, 30, 0}, {620, 30, 4}};
-    // Her approach starts within a tick or two of the order.
-    constexpr uint32_t kSetOffWithin = 10;
-    // The run loop's pace: the press is a hold once more than 100 ms old.
-    constexpr uint32_t kFrameMs = 40;
+// A press on the villain: the frame it is made in, how far above his ground point it is, and for
+// how many frames the button is held (0: let go in the same frame).
+struct KickPress {
+    uint32_t frame;
+    int height;
+    uint32_t held;
+};
 
-    for (const Press& press : kPresses) {
-        SCOPED_TRACE("press at frame " + std::to_string(press.frame));
+class SampleTownKickTest : public SampleTownPlayTest {
+protected:
+    // A click on a spot of his figure in the pass whose hover shows the kick ready there sets Opal
+    // off toward him, with the kick kept for when she reaches him.
+    void ExpectTheClickSetsOpalOff(const KickPress& press)
+    {
+        // Her key and her kick's action key, before he comes out.
+        const std::string text = RunToTheLane() + "440 key tap 4\n444 key down G\n450 key up G\n";
+        // Her approach starts within a tick or two of the order.
+        constexpr uint32_t kSetOffWithin = 10;
+        // The run loop's pace: the press is a hold once more than 100 ms old.
+        constexpr uint32_t kFrameMs = 40;
+
         TownVillainWatch villain;
         bool ready = true;
         bool setOff = false;
@@ -201,8 +197,8 @@ TEST_F(SampleTownPlayTest, AClickWhereTheKickShowsReadyOnTheVillainSetsOpalOffAn
             }
             if (frame + 1 == press.frame + press.held)
                 input->PushSdlEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
-            // The hover of each pass from the press to the order, which comes at the release
-            // or once the press is a hold.
+            // The hover of each pass from the press to the order, which comes at the release or
+            // once the press is a hold.
             if (frame >= press.frame && frame <= press.frame + press.held && !setOff)
                 ready = ready && world.cursorId == MWCursorIds::kKick;
             if (frame >= press.frame && world.opal->moveTarget == him &&
@@ -216,6 +212,47 @@ TEST_F(SampleTownPlayTest, AClickWhereTheKickShowsReadyOnTheVillainSetsOpalOffAn
         EXPECT_TRUE(setOff) << "Opal is not on her way to kick him " << kSetOffWithin
                             << " frames after the click";
     }
+};
+
+// Anywhere on the villain's walk from his door to his post, and once he stands there, a click on
+// him where the kick shows ready sets Opal off. He steps out at frame 450 and walks 4 level pixels
+// every 3 frames, his picture some 15 wide, so that a pointer resting on his path is on him for 9
+// to 15 frames only; a case a stage of his walk, each a play of its own.
+TEST_F(SampleTownKickTest, AClickOnHimAtHisDoorSetsOpalOff)
+{
+    ExpectTheClickSetsOpalOff({452, 20, 0});
+}
+TEST_F(SampleTownKickTest, AClickOnHimOneStepOutSetsOpalOff)
+{
+    ExpectTheClickSetsOpalOff({471, 45, 0});
+}
+TEST_F(SampleTownKickTest, AClickOnHimTwoStepsOutSetsOpalOff)
+{
+    ExpectTheClickSetsOpalOff({490, 10, 0});
+}
+TEST_F(SampleTownKickTest, AClickOnHimAQuarterOfTheWaySetsOpalOff)
+{
+    ExpectTheClickSetsOpalOff({511, 30, 0});
+}
+TEST_F(SampleTownKickTest, AClickOnHimHalfWaySetsOpalOff)
+{
+    ExpectTheClickSetsOpalOff({530, 45, 0});
+}
+TEST_F(SampleTownKickTest, AClickOnHimPastHalfWaySetsOpalOff)
+{
+    ExpectTheClickSetsOpalOff({551, 20, 0});
+}
+TEST_F(SampleTownKickTest, AClickOnHimThreeQuartersOfTheWaySetsOpalOff)
+{
+    ExpectTheClickSetsOpalOff({570, 10, 0});
+}
+TEST_F(SampleTownKickTest, AClickOnHimNearlyAtHisPostSetsOpalOff)
+{
+    ExpectTheClickSetsOpalOff({589, 30, 0});
+}
+TEST_F(SampleTownKickTest, APressHeldOnHimAtHisPostSetsOpalOff)
+{
+    ExpectTheClickSetsOpalOff({620, 30, 4});
 }
 
 } // namespace
