@@ -42,7 +42,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -305,6 +307,106 @@ TEST_F(SampleCampPlayTest, ThePointerOverTheStoreDoorsPictureShowsItsLockCursor)
             EXPECT_EQ(cursor, c.cursor);
         }
     }
+}
+
+// The pointer on the store's door tells only the selected member who is inside: the lock picker at
+// the opened door sees the plain door until the pointer has rested on it a while, then the amber
+// door of an empty store; inside, he sees it at once; the carrier, far from the door, sees the
+// plain door. The victory recording up to its entry into the store, the pointer left on the door
+// by the click that had the lock picked.
+TEST_F(SampleCampPlayTest, TheStoreDoorTellsTheSelectedMemberAtItOrInItWhoIsInside)
+{
+    // The recording's click that takes the lock picker in.
+    constexpr uint32_t kRecordedEntry = 1480;
+    // What a pass takes to act on an input pushed in the frame before.
+    constexpr uint32_t kSettled = 3;
+    InputRecording toTheDoor;
+    std::string error;
+    ASSERT_TRUE(toTheDoor.Read(R::CampVictory(), error)) << error;
+    std::erase_if(toTheDoor.events,
+                  [](const RecordedInput& event) { return event.tick >= kRecordedEntry; });
+    const SampleBox& doorBox = SampleLayout::kDoor;
+    const int doorX = (doorBox.x0 + doorBox.x1) / 2, doorY = (doorBox.y0 + doorBox.y1) / 2;
+
+    enum class Phase {
+        AtTheDoor,
+        GoingIn,
+        Inside,
+        CarrierSelected,
+        Done
+    };
+    Phase phase = Phase::AtTheDoor;
+    uint32_t openedAt = 0, occupancyAt = 0, insideAt = 0, carrierAt = 0;
+    float nearest = 1e9f;
+    std::vector<uint16_t> beforeOccupancy;
+    uint16_t inside = 0, carrier = 0;
+    InputRecording extra;
+    RecordedRun run;
+    run.level = Camp::kLevelName;
+    run.recording = toTheDoor.Write();
+    run.lastFrame = kRecordedEntry + 400;
+    PlayRecorded(run, [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        const uint32_t frame = game.framesRun;
+        const MWConnection* door = nullptr;
+        for (const MWConnection* connection : MWFastFindGrid::gInstance->GetConnectionTable())
+            if (connection->sideB != nullptr && connection->sideB == Store()) door = connection;
+        if (door == nullptr || world.parson == nullptr || door->lockedForPlayers != 0) return;
+        auto push = [&](RecordedInput event) {
+            extra.events = {event};
+            RecordedInputPlayer(extra, *input).Feed(world, frame);
+        };
+        switch (phase) {
+        case Phase::AtTheDoor: {
+            if (openedAt == 0) openedAt = frame;
+            const VCGeoPoint2D at = world.parson->sprite->GetPosition();
+            nearest = std::min(nearest, std::max(std::fabs(at.x - door->middlePoint.x),
+                                                 std::fabs(at.y - door->middlePoint.y)));
+            if (world.cursorId != MWEngine::kCursorDoorEmpty) {
+                // The pass that opened the lock still showed the lock pick.
+                if (frame > openedAt) beforeOccupancy.push_back(world.cursorId);
+                break;
+            }
+            occupancyAt = frame;
+            push({frame, RecordedInput::Kind::Click, SDL_SCANCODE_UNKNOWN, SDL_BUTTON_LEFT, doorX,
+                  doorY});
+            phase = Phase::GoingIn;
+            break;
+        }
+        case Phase::GoingIn:
+            if (!InStore(world.parson)) break;
+            insideAt = frame;
+            phase = Phase::Inside;
+            break;
+        case Phase::Inside:
+            if (frame < insideAt + kSettled) break;
+            inside = world.cursorId;
+            push({frame, RecordedInput::Kind::KeyTap, SDL_SCANCODE_5, 0, 0, 0});
+            carrierAt = frame;
+            phase = Phase::CarrierSelected;
+            break;
+        case Phase::CarrierSelected:
+            if (frame < carrierAt + kSettled) break;
+            carrier = world.cursorId;
+            phase = Phase::Done;
+            QuitRequested = true;
+            break;
+        case Phase::Done: break;
+        }
+    });
+    ASSERT_NE(openedAt, 0u) << "the lock did not give";
+    ASSERT_NE(occupancyAt, 0u) << "the pointer resting on the door never showed the empty store";
+    std::printf("door open at frame %u, the empty store shown at %u, the lock picker within %.0f "
+                "of the door's point\n",
+                openedAt, occupancyAt, nearest);
+    // A step from the door, he is near it; the plain door until the pointer has rested on it.
+    EXPECT_LT(nearest, 40.0f);
+    EXPECT_GE(occupancyAt - openedAt, 60u);
+    EXPECT_TRUE(std::all_of(beforeOccupancy.begin(), beforeOccupancy.end(),
+                            [](uint16_t cursor) { return cursor == MWEngine::kCursorDoor; }));
+    ASSERT_NE(insideAt, 0u) << "the click on the door did not take him in";
+    EXPECT_EQ(inside, MWEngine::kCursorDoorEmpty);
+    EXPECT_EQ(carrier, MWEngine::kCursorDoor);
 }
 
 // The camp lies by day: the soldier on the first round sees as far as his view reaches. The
