@@ -39,11 +39,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -932,6 +934,164 @@ TEST_F(SampleThrowsPlayTest, ParsonBringsRoundAMemberHisFlaskKnockedOut)
     EXPECT_TRUE(awake);
     EXPECT_TRUE(standing);
     EXPECT_TRUE(selected);
+}
+
+// A way out from where the flask breaks, on the screen.
+struct Heading {
+    const char* name;
+    float x, y;
+};
+constexpr Heading kHeadings[] = {
+    {"north", 0.0f, -1.0f},
+    {"south", 0.0f, 1.0f},
+    {"east", 1.0f, 0.0f},
+    {"west", -1.0f, 0.0f},
+    {"south-east", 0.70710678f, 0.70710678f},
+};
+
+// A flask broken with the five members Parson does not throw with round where it breaks.
+struct RingPlay {
+    // The least distance between two members' feet in the starting corner: the gap between two
+    // members side by side there.
+    float gap = 0.0f;
+    bool broke = false;
+    // Where it was aimed, where its dotted arc ended on the screen, where it broke.
+    VCGeoPoint2D aim, arcEnd, broken;
+    float parsonDistance = 0.0f;
+    // In the order of the headings: each member's stun once placed, and what he came to.
+    std::vector<uint16_t> stunBefore;
+    std::vector<StruckMember> seen;
+};
+
+class SampleFlaskReachTest : public SampleThrowsPlayTest {
+protected:
+    // Parson throws his flask from the starting corner up and to his right; while it flies, the
+    // others take their places `gaps` gaps from where it is aimed, one in each heading, their
+    // stun set to `stun` (as an earlier flask leaves it).
+    RingPlay Play(float gaps, uint16_t stun)
+    {
+        RingPlay play;
+        MWGame& g = Start(Town::kLevelName);
+        EXPECT_TRUE(g.levelLoaded);
+        if (!g.levelLoaded) return play;
+        FlaskThrow flask;
+        bool staged = false;
+        uint32_t brokeAt = 0;
+        std::vector<MWElementActorPC*> placed;
+        gEachFrame = [&](MWGame& game) {
+            MWEngine& world = *game.engine;
+            const uint32_t frame = game.framesRun;
+            MWElementActorPC* all[] = {world.brannock, world.hollis, world.parson,
+                                       world.opal,     world.olmedo, world.fenwu};
+            for (MWElementActorPC* member : all)
+                if (member == nullptr) QuitRequested = true;
+            if (QuitRequested || frame > 1000) {
+                QuitRequested = true;
+                return;
+            }
+            if (play.gap == 0.0f) {
+                play.gap = 1e9f;
+                for (MWElementActorPC* a : all)
+                    for (MWElementActorPC* b : all)
+                        if (a != b)
+                            play.gap = std::min(
+                                play.gap, a->GetPosition().VectorFrom(b->GetPosition()).Length());
+            }
+            if (brokeAt != 0) {
+                // The noise has carried and any fall is under way.
+                if (frame - brokeAt < 150) return;
+                for (MWElementActorPC* member : placed)
+                    play.seen.push_back(Seen(world, *member, flask.broke));
+                play.parsonDistance = world.parson->GetPosition().VectorFrom(flask.broke).Length();
+                QuitRequested = true;
+                return;
+            }
+            const MWElementProjectile* preview = world.previewProjectile.get();
+            if (flask.phase == FlaskThrow::Phase::Aim && world.previewShown != 0 &&
+                preview != nullptr && !preview->flightPath.empty()) {
+                const MWVector3D& end = preview->flightPath.back().point;
+                play.arcEnd = VCGeoPoint2D(end.x, end.y - end.z);
+            }
+            if (StepFlaskThrow(flask, world, frame, [&](MWEngine& w) {
+                    const VCGeoPoint2D& at = w.parson->GetPosition();
+                    play.aim = VCGeoPoint2D(at.x + 150.0f, at.y - 130.0f);
+                    return play.aim;
+                })) {
+                brokeAt = frame;
+                play.broke = true;
+                play.broken = flask.broke;
+            }
+            if (staged || Thrown(world, Camp::kFlaskSubtype) == nullptr) return;
+            staged = true;
+            MWElementActorPC* others[] = {world.brannock, world.hollis, world.opal, world.olmedo,
+                                          world.fenwu};
+            for (size_t i = 0; i < std::size(kHeadings); ++i) {
+                MWElementActorPC& member = *others[i];
+                member.sprite->SetPosition(
+                    VCGeoPoint2D(play.aim.x + gaps * play.gap * kHeadings[i].x,
+                                 play.aim.y + gaps * play.gap * kHeadings[i].y));
+                member.sprite->Update();
+                member.SetStunLevel(stun, false);
+                play.stunBefore.push_back(member.stunLevel);
+                placed.push_back(&member);
+            }
+        };
+        EXPECT_EQ(g.Run(), MWGame::kQuit);
+        gEachFrame = nullptr;
+        return play;
+    }
+
+    // What every play here starts from: the corner's gap, and a flask that broke where it was
+    // aimed, at the end of its arc, well clear of Parson.
+    static void ExpectBrokeAtTheArcsEnd(const RingPlay& play, float gaps)
+    {
+        // Neighbours in the corner stand 50 apart along the row, every other one 10 lower.
+        EXPECT_NEAR(play.gap, 51.0f, 0.5f);
+        ASSERT_TRUE(play.broke) << "the flask did not break";
+        EXPECT_LT(play.broken.VectorFrom(play.aim).Length(), 1.0f);
+        EXPECT_LT(play.broken.VectorFrom(play.arcEnd).Length(), 1.0f);
+        EXPECT_GT(play.parsonDistance, 2.5f * play.gap);
+        ASSERT_EQ(play.seen.size(), std::size(kHeadings));
+        for (size_t i = 0; i < play.seen.size(); ++i)
+            EXPECT_NEAR(play.seen[i].distance, gaps * play.gap, 1.0f) << kHeadings[i].name;
+    }
+};
+
+// The flask's reach is round where it breaks, at the end of its dotted arc: it knocks out
+// everyone within one and a half gaps of it (a gap being the distance between two members side
+// by side in the starting corner), up and down the screen as well as across.
+TEST_F(SampleFlaskReachTest, TheFlaskKnocksOutEveryMemberWithinOneAndAHalfGapsAllRound)
+{
+    constexpr float kGaps = 1.4f;
+    const RingPlay play = Play(kGaps, 0);
+    ExpectBrokeAtTheArcsEnd(play, kGaps);
+    for (size_t i = 0; i < play.seen.size(); ++i) {
+        const StruckMember& m = play.seen[i];
+        SCOPED_TRACE(kHeadings[i].name);
+        EXPECT_TRUE(m.stunned) << m;
+        EXPECT_EQ(m.posture, MWPositionInterface::kPostureLying) << m;
+        EXPECT_FALSE(m.drawnStanding) << m;
+    }
+}
+
+// Two gaps from where the flask breaks it reaches no one, in any direction: not even a member
+// an earlier flask left dazed almost to falling feels it, and he stays on his feet and in the
+// player's hands.
+TEST_F(SampleFlaskReachTest, TheFlaskReachesNoMemberTwoGapsAwayAllRoundEvenOneDazed)
+{
+    constexpr float kGaps = 2.0f;
+    constexpr uint16_t kAlmostOut = 69;
+    const RingPlay play = Play(kGaps, kAlmostOut);
+    ExpectBrokeAtTheArcsEnd(play, kGaps);
+    for (size_t i = 0; i < play.seen.size(); ++i) {
+        const StruckMember& m = play.seen[i];
+        SCOPED_TRACE(kHeadings[i].name);
+        EXPECT_EQ(play.stunBefore[i], kAlmostOut);
+        EXPECT_FALSE(m.stunned) << m;
+        EXPECT_LE(m.stunLevel, play.stunBefore[i]) << m;
+        EXPECT_EQ(m.posture, MWPositionInterface::kPostureStanding) << m;
+        EXPECT_TRUE(m.drawnStanding) << m;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachThrow, SampleTownThrowsTest, ::testing::ValuesIn(kThrows),
