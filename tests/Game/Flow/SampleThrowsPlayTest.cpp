@@ -6,7 +6,9 @@
 // throw waits until the pointer has moved and rested again. What lands shows what it does: the
 // dynamite goes off where it lies when its fuse has burnt down, its blast drawn there, hurting a
 // soldier beside it and heard by another, and the flask breaks where it lands; then both are
-// gone. The blast's boom and the flask's breaking are played as their landings start.
+// gone. The blast's boom and the flask's breaking are played as their landings start. Members
+// the flask knocks out lie senseless; Parson brings one round, and one who comes round by himself
+// lies on until he is ordered: a click sends him crawling, a double click gets him up to run.
 #include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementActorNPCCivilian.h"
@@ -49,6 +51,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1092,6 +1095,207 @@ TEST_F(SampleFlaskReachTest, TheFlaskReachesNoMemberTwoGapsAwayAllRoundEvenOneDa
         EXPECT_EQ(m.posture, MWPositionInterface::kPostureStanding) << m;
         EXPECT_TRUE(m.drawnStanding) << m;
     }
+}
+
+// What became of the members the flask knocked out, and of Opal's order once they came round.
+struct ComingRound {
+    struct Member {
+        const char* name = "";
+        bool knockedOut = false;
+        uint32_t cameRound = 0; // the frame he came round; 0 while he has not
+        bool stirred = false;   // up, ordered, starred or in another pose since he came round
+        StruckMember stirredAs;
+        bool selected = false; // in the selection at any time since
+    };
+    std::vector<Member> members;
+    bool rekeyed = false;      // Opal's key selected her, and her alone
+    bool getsUp = false;       // she played the getting up
+    bool movedUpright = false; // she moved off on her feet before she got up
+    bool stood = false;        // she was off the ground at any time
+    bool movedAsAsked = false; // the move she was seen in was the one the order asks for
+    bool arrived = false;      // she came to rest at the clicked spot
+    float arrivalGap = 1e9f;
+    int32_t endPosture = -1;
+};
+
+// The flask breaks beside Opal, Olmedo and Fenwu, who fall senseless. Once they have fallen,
+// each one's stun is set just above where it wears off, so that the next step of his recovery
+// brings him round. They are watched lying for a while; then Opal's key and a click (or a double
+// click) on the ground a little way up from her.
+class SampleComesRoundTest : public SampleThrowsPlayTest {
+protected:
+    ComingRound Play(bool doubleClick, int32_t moveKind);
+};
+
+ComingRound SampleComesRoundTest::Play(bool doubleClick, int32_t moveKind)
+{
+    // The lying pose of a member who is awake, and the getting up.
+    constexpr int32_t kLyingPose = 7;
+    constexpr int32_t kGettingUp = 10;
+    // How long those who came round are watched lying before Opal is given her order.
+    constexpr uint32_t kLyingWatched = 120;
+    ComingRound seen;
+    MWGame& g = Start(Town::kLevelName);
+    EXPECT_TRUE(g.levelLoaded);
+    if (!g.levelLoaded) return seen;
+    enum class Phase {
+        Throw,
+        Down,
+        ComingRound,
+        Lying,
+        Selected,
+        Moving
+    } phase = Phase::Throw;
+    uint32_t since = 0;
+    FlaskThrow flask;
+    std::vector<MWElementActorPC*> watched;
+    VCGeoPoint2D from, goal;
+    gEachFrame = [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        const uint32_t frame = game.framesRun;
+        if (world.opal == nullptr || world.olmedo == nullptr || world.fenwu == nullptr ||
+            frame > 2000) {
+            QuitRequested = true;
+            return;
+        }
+        for (size_t i = 0; i < watched.size(); ++i) {
+            MWElementActorPC& m = *watched[i];
+            ComingRound::Member& w = seen.members[i];
+            if (w.cameRound == 0 && m.stunned == 0) w.cameRound = frame;
+            // The frame he comes round in still shows him as he fell.
+            if (w.cameRound == 0 || frame == w.cameRound) continue;
+            if (phase >= Phase::Selected && &m == world.opal) continue;
+            if (!w.stirred && (m.sprite->posture != MWPositionInterface::kPostureLying ||
+                               m.currentOrder != nullptr || m.currentStep != nullptr ||
+                               m.sprite->currentAnimation != kLyingPose || m.IsInVisibleAction())) {
+                w.stirred = true;
+                w.stirredAs = Seen(world, m, flask.broke);
+            }
+            w.selected = w.selected || world.selection.IndexOf(&m, true) >= 0;
+        }
+        switch (phase) {
+        case Phase::Throw:
+            // Up and to the right of Opal: within the knock-out's reach of her, Olmedo and
+            // Fenwu, well clear of Parson.
+            if (StepFlaskThrow(flask, world, frame, [](MWEngine& w) {
+                    const VCGeoPoint2D& at = w.opal->GetPosition();
+                    return VCGeoPoint2D(at.x + 60.0f, at.y - 40.0f);
+                })) {
+                phase = Phase::Down;
+                since = frame;
+            }
+            break;
+        case Phase::Down:
+            // The blows come after the noise has carried; the fall takes a few frames.
+            if (frame - since == 150) {
+                const std::pair<const char*, MWElementActorPC*> struck[] = {
+                    {"Opal", world.opal}, {"Olmedo", world.olmedo}, {"Fenwu", world.fenwu}};
+                for (const auto& [name, m] : struck) {
+                    ComingRound::Member w;
+                    w.name = name;
+                    w.knockedOut = m->stunned != 0;
+                    if (w.knockedOut) m->SetStunLevel(30, false);
+                    seen.members.push_back(w);
+                    watched.push_back(m);
+                }
+                phase = Phase::ComingRound;
+                since = frame;
+            }
+            break;
+        case Phase::ComingRound: {
+            bool allRound = true;
+            for (const ComingRound::Member& w : seen.members)
+                allRound = allRound && w.cameRound != 0;
+            if (allRound) {
+                phase = Phase::Lying;
+                since = frame;
+            } else if (frame - since > 200) {
+                QuitRequested = true;
+            }
+            break;
+        }
+        case Phase::Lying:
+            if (frame - since == kLyingWatched) {
+                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_4));
+                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_4));
+                phase = Phase::Selected;
+                since = frame;
+            }
+            break;
+        case Phase::Selected:
+            // Long enough after the key that nothing else makes the click a double click.
+            if (frame - since == kClickGap) {
+                seen.rekeyed =
+                    world.selection.GetCount() == 1 && *world.selection.GetAt(0) == world.opal;
+                from = goal = world.opal->GetPosition();
+                goal.y -= 60.0f;
+                PointAt(world, goal);
+                Click();
+                phase = Phase::Moving;
+                since = frame;
+            }
+            break;
+        case Phase::Moving: {
+            if (doubleClick && frame - since == 2) Click();
+            MWElementActorPC& opal = *world.opal;
+            const int32_t action = opal.GetActionCode();
+            if (action == kGettingUp || opal.sprite->currentAnimation == kGettingUp)
+                seen.getsUp = true;
+            seen.movedAsAsked = seen.movedAsAsked || action == moveKind;
+            if (opal.sprite->posture != MWPositionInterface::kPostureLying) {
+                seen.stood = true;
+                if (!seen.getsUp && opal.GetPosition() != from) seen.movedUpright = true;
+            }
+            seen.arrivalGap = opal.GetPosition().VectorFrom(goal).Length();
+            seen.endPosture = opal.sprite->posture;
+            if (!opal.HasDestination() && opal.currentStep == nullptr && seen.arrivalGap < 10.0f) {
+                seen.arrived = true;
+                QuitRequested = true;
+            } else if (frame - since > kWalkFrames) {
+                QuitRequested = true;
+            }
+            break;
+        }
+        }
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    gEachFrame = nullptr;
+    EXPECT_EQ(seen.members.size(), 3u) << "the flask did not break";
+    for (const ComingRound::Member& w : seen.members) {
+        SCOPED_TRACE(w.name);
+        EXPECT_TRUE(w.knockedOut);
+        EXPECT_NE(w.cameRound, 0u) << "he did not come round";
+        EXPECT_FALSE(w.stirred) << w.stirredAs;
+        EXPECT_FALSE(w.selected);
+    }
+    EXPECT_TRUE(seen.rekeyed);
+    return seen;
+}
+
+// A member the flask knocked out who comes round by himself lies where he fell, in the lying
+// pose, the stun stars gone, with nothing to do and out of the selection until his key selects
+// him again; a click on the ground then sends him crawling there on his front: he never gets up.
+TEST_F(SampleComesRoundTest, OneWhoComesRoundByHimselfLiesOnAndAClickSendsHimCrawling)
+{
+    constexpr int32_t kCrawl = 9;
+    const ComingRound seen = Play(false, kCrawl);
+    EXPECT_TRUE(seen.movedAsAsked);
+    EXPECT_TRUE(seen.arrived) << seen.arrivalGap << " from the clicked spot";
+    EXPECT_FALSE(seen.getsUp);
+    EXPECT_FALSE(seen.stood);
+    EXPECT_EQ(seen.endPosture, MWPositionInterface::kPostureLying);
+}
+
+// The same, with a double click on the ground: he gets up first, then runs there.
+TEST_F(SampleComesRoundTest, OneWhoComesRoundByHimselfLiesOnAndADoubleClickGetsHimUpToRun)
+{
+    constexpr int32_t kRun = 5;
+    const ComingRound seen = Play(true, kRun);
+    EXPECT_TRUE(seen.getsUp);
+    EXPECT_FALSE(seen.movedUpright);
+    EXPECT_TRUE(seen.movedAsAsked);
+    EXPECT_TRUE(seen.arrived) << seen.arrivalGap << " from the clicked spot";
+    EXPECT_EQ(seen.endPosture, MWPositionInterface::kPostureStanding);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachThrow, SampleTownThrowsTest, ::testing::ValuesIn(kThrows),
