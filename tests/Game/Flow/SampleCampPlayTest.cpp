@@ -3,11 +3,14 @@
 // the store; the guard shoots him down and the mission ends lost on the defeat screen, where the
 // state it ended in is saved. The victory recording takes the guard down with a thrown knife, has
 // the lock picker open the store's locked door and slip inside, and the carrier bring the
-// senseless prisoner out of the camp: the mission ends won.
+// senseless prisoner out of the camp: the mission ends won. The README's way, played step by step
+// as the game shows what each step waits for, wins too, also with its steps a little early or
+// late.
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
+#include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWSprite.h"
 #include "Flow/Launcher.h"
@@ -43,8 +46,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -439,6 +444,237 @@ TEST_F(SampleCampPlayTest, TheSoldierOnHisRoundNoticesTheMembersBeforeTheStore)
     EXPECT_EQ(routineState, 2);
     EXPECT_GE(alertState, 1);
     EXPECT_TRUE(knowsAMember);
+}
+
+// The way the README gives a new player, played with the keys and the mouse on the real camp, each
+// step taken when the game shows what the README tells the player to wait for: Brannock and
+// Olmedo wait outside the camp's west fence, level with the store's front, while the soldier on
+// the round walks up the camp's west side; once he has walked east past the guard, both set off,
+// Brannock to the ground below the store's wall west of the guard, Olmedo to the prisoner, whom
+// he takes up; Brannock throws his knife once he stands, and Olmedo carries the prisoner out past
+// the west fence once he holds him. Parson stays where he starts.
+struct CampWay {
+    // Frames from the soldier's passing the guard to the set-off (negative: before, by as long as
+    // his walk takes over as many frames), from Brannock's standing still at the wall to the
+    // knife key, and from Olmedo's holding the prisoner to the click outside the fence.
+    int32_t setOff = 0;
+    uint32_t throwAfter = 0;
+    uint32_t carryAfter = 0;
+};
+
+class SampleCampWayTest : public SampleCampPlayTest {
+protected:
+    // The game runs 25 frames a second.
+    static constexpr int32_t kSecond = 25;
+    // Where the two wait, outside the camp's west fence, and where each is sent.
+    static constexpr int kBrannockWaitX = Camp::kCamp.x0 - 70, kBrannockWaitY = 1000;
+    static constexpr int kOlmedoWaitX = Camp::kCamp.x0 - 70, kOlmedoWaitY = 1040;
+    static constexpr int kThrowX = Camp::kGuardPost.x - 105, kThrowY = 968;
+    static constexpr int kOutsideX = Camp::kCamp.x0 - 60;
+    // A standing man is picked on his body, a lying one just above his ground point.
+    static constexpr int kBodyHeight = 20;
+    static constexpr int kLyingHeight = 3;
+    // The knife comes out this many frames after its key, and the aim follows the pointer.
+    static constexpr uint32_t kKeyHeld = 6;
+    static constexpr uint32_t kDrawn = 30;
+    // A hand's pause between two steps.
+    static constexpr uint32_t kStepGap = 5;
+    // The latest frame of a play: the soldier passes the guard the first time at about frame
+    // 1030; the win follows within some 700 frames.
+    static constexpr uint32_t kLastFrame = 2600;
+
+    // What the play came to: the frames of its steps and of its end, and who was hit.
+    struct WayPlay {
+        uint32_t result = 0;
+        std::vector<std::string> pages;
+        uint32_t passedGuard = 0, setOff = 0, standing = 0, thrown = 0, guardDown = 0, lifted = 0,
+                 carryClick = 0, endFrame = 0;
+        std::vector<std::string> hits;
+        bool soldierNoticed = false;
+    };
+
+    WayPlay PlayTheWay(const CampWay& way)
+    {
+        WayPlay play;
+        // Brannock (1) and Olmedo (5) to their places outside the fence, the view scrolled half
+        // way over the camp.
+        std::string text;
+        text += "2 key tap 1\n3 key down Right\n23 key up Right\n";
+        text += "30 mouse click left " + std::to_string(kBrannockWaitX) + " " +
+                std::to_string(kBrannockWaitY) + "\n";
+        text += "50 key tap 5\n";
+        text += "80 mouse click left " + std::to_string(kOlmedoWaitX) + " " +
+                std::to_string(kOlmedoWaitY) + "\n";
+        RecordedRun run;
+        run.level = Camp::kLevelName;
+        run.recording = text;
+        run.lastFrame = kLastFrame;
+        // Inputs the play decides on the way, each fed in its frame. One hand is on the keys and
+        // the mouse: a step of several inputs starts once the step before it is done.
+        InputRecording steps;
+        size_t fed = 0;
+        uint32_t busyUntil = 0;
+        using K = RecordedInput::Kind;
+        const auto step = [&](uint32_t wanted, std::vector<RecordedInput> inputs) {
+            const uint32_t start = std::max(wanted, busyUntil);
+            for (RecordedInput& input : inputs) {
+                input.tick += start;
+                input.button = SDL_BUTTON_LEFT;
+                steps.events.push_back(input);
+            }
+            busyUntil = steps.events.back().tick + kStepGap;
+            return start;
+        };
+        bool westLeg = false;
+        float lastX = 0.0f;
+        std::vector<float> eastward;
+        VCGeoPoint2D brannockWas;
+        uint32_t brannockStill = 0;
+        std::map<uint16_t, int16_t> health;
+        const RecordedOutcome outcome = PlayRecorded(
+            run,
+            [&](MWGame& game) {
+                MWEngine& world = *game.engine;
+                const uint32_t frame = game.framesRun;
+                MWElementActorNPC* soldier = nullptr;
+                MWElementActorNPC* guard = nullptr;
+                MWElementActorNPC* prisoner = nullptr;
+                for (MWElementActorNPC* npc : world.npcList) {
+                    if (npc->reservedWord == Camp::kFirstRoundsSoldier) soldier = npc;
+                    if (npc->reservedWord == Camp::kGuardElement) guard = npc;
+                    if (npc->reservedWord == Camp::kPrisonerElement) prisoner = npc;
+                }
+                if (soldier == nullptr || guard == nullptr || prisoner == nullptr ||
+                    world.brannock == nullptr || world.olmedo == nullptr)
+                    return;
+                for (MWElementActorHuman* member :
+                     {static_cast<MWElementActorHuman*>(world.brannock),
+                      static_cast<MWElementActorHuman*>(world.olmedo),
+                      static_cast<MWElementActorHuman*>(world.parson)}) {
+                    auto [known, fresh] = health.try_emplace(member->reservedWord, member->health);
+                    if (!fresh && known->second != member->health)
+                        play.hits.push_back("member " + std::to_string(member->reservedWord) +
+                                            " hit at frame " + std::to_string(frame));
+                    known->second = member->health;
+                }
+                for (const int32_t awareness : soldier->awareness)
+                    play.soldierNoticed |= awareness > 0;
+                // The soldier's walk: up the west side, then east along the store's front.
+                const VCGeoPoint2D s = soldier->sprite->groundPoint;
+                if (s.x < Camp::kGuardPost.x - 150 && s.y > 1050) westLeg = true;
+                const bool onFront = westLeg && s.y < 1015;
+                if (onFront && play.passedGuard == 0) eastward.push_back(s.x - lastX);
+                lastX = s.x;
+                if (play.setOff == 0 && (onFront || play.passedGuard != 0)) {
+                    // His pace over the last second, for a set-off before he passes the guard.
+                    float pace = 0.0f;
+                    const size_t n = std::min<size_t>(eastward.size(), kSecond);
+                    for (size_t i = eastward.size() - n; i < eastward.size(); ++i)
+                        pace += eastward[i];
+                    pace = n != 0 ? pace / float(n) : 0.0f;
+                    if (play.passedGuard == 0 && onFront && s.x >= Camp::kGuardPost.x)
+                        play.passedGuard = frame;
+                    const bool due =
+                        way.setOff >= 0
+                            ? play.passedGuard != 0 &&
+                                  frame >= play.passedGuard + uint32_t(way.setOff)
+                            : pace > 0.0f && s.x >= Camp::kGuardPost.x + pace * float(way.setOff);
+                    if (due)
+                        play.setOff = step(frame, {{0, K::KeyTap, SDL_SCANCODE_1},
+                                                   {10, K::Click, {}, 0, kThrowX, kThrowY},
+                                                   {20, K::KeyTap, SDL_SCANCODE_5},
+                                                   {30,
+                                                    K::Click,
+                                                    {},
+                                                    0,
+                                                    Camp::kPrisoner.x,
+                                                    Camp::kPrisoner.y - kLyingHeight}});
+                }
+                // Brannock at the wall, standing: the knife, aimed at the guard, thrown.
+                const VCGeoPoint2D b = world.brannock->sprite->groundPoint;
+                const bool still = b.x == brannockWas.x && b.y == brannockWas.y;
+                brannockStill = still ? brannockStill + 1 : 0;
+                brannockWas = b;
+                if (play.setOff != 0 && play.standing == 0 && brannockStill >= 5 &&
+                    std::fabs(b.x - kThrowX) < 15 && std::fabs(b.y - kThrowY) < 15) {
+                    play.standing = frame;
+                    const int guardX = Camp::kGuardPost.x,
+                              guardY = Camp::kGuardPost.y - kBodyHeight;
+                    step(frame + way.throwAfter, {{0, K::KeyTap, SDL_SCANCODE_1},
+                                                  {2, K::KeyDown, SDL_SCANCODE_F},
+                                                  {2 + kKeyHeld, K::KeyUp, SDL_SCANCODE_F},
+                                                  {kDrawn, K::Move, {}, 0, guardX, guardY},
+                                                  {kDrawn + 5, K::Click, {}, 0, guardX, guardY}});
+                }
+                if (play.thrown == 0 && play.standing != 0 && world.brannock->holdsDagger == 0)
+                    play.thrown = frame;
+                if (play.guardDown == 0 && guard->health <= 0) play.guardDown = frame;
+                // Olmedo holding the prisoner: out past the west fence.
+                if (play.lifted == 0 && world.olmedo->firstBody == prisoner) {
+                    play.lifted = frame;
+                    play.carryClick =
+                        step(frame + way.carryAfter,
+                             {{0, K::KeyTap, SDL_SCANCODE_5},
+                              {10, K::Click, {}, 0, kOutsideX, Camp::kPrisoner.y + 10}});
+                }
+                // The steps are fed in frame order.
+                std::stable_sort(
+                    steps.events.begin() + static_cast<std::ptrdiff_t>(fed), steps.events.end(),
+                    [](const RecordedInput& a, const RecordedInput& b) { return a.tick < b.tick; });
+                while (fed < steps.events.size() && steps.events[fed].tick <= frame) {
+                    InputRecording one;
+                    one.events = {steps.events[fed++]};
+                    one.events.front().tick = frame;
+                    RecordedInputPlayer(one, *input).Feed(world, frame);
+                }
+            },
+            [&](MWGame& game) { play.endFrame = game.framesRun; });
+        play.result = outcome.result;
+        play.pages = outcome.pages;
+        return play;
+    }
+
+    void ExpectTheWayWins(const CampWay& way)
+    {
+        const WayPlay play = PlayTheWay(way);
+        std::printf("passed the guard %u, set off %u, standing %u, thrown %u, guard down %u, "
+                    "lifted %u, carry click %u, won %u\n",
+                    play.passedGuard, play.setOff, play.standing, play.thrown, play.guardDown,
+                    play.lifted, play.carryClick, play.endFrame);
+        ASSERT_NE(play.setOff, 0u) << "the soldier never walked east past the guard";
+        EXPECT_NE(play.lifted, 0u) << "Olmedo did not take the prisoner up";
+        // Thrown as soon as Brannock stands, the knife takes the guard down before the win; one
+        // thrown later may come after it, which the win does not wait for.
+        if (way.throwAfter == 0) {
+            EXPECT_NE(play.thrown, 0u) << "the knife was not thrown";
+            EXPECT_NE(play.guardDown, 0u) << "the guard is not down";
+        }
+        EXPECT_EQ(play.hits, std::vector<std::string>{});
+        EXPECT_FALSE(play.soldierNoticed) << "the soldier on the round noticed the posse";
+        EXPECT_EQ(play.pages, std::vector<std::string>{"victory"});
+        EXPECT_EQ(play.result, MWGame::kWon);
+        EXPECT_NE(play.endFrame, 0u) << "not won by frame " << kLastFrame;
+    }
+};
+
+// Each case a play of its own: the set-off as the soldier walks past the guard, three seconds
+// before and after that, and ten seconds after (he is then on his way down the camp's east side);
+// the knife thrown three seconds after Brannock stands; the carry out begun three seconds after
+// Olmedo holds the prisoner.
+TEST_F(SampleCampWayTest, SettingOffAsTheSoldierPassesTheGuardWins) { ExpectTheWayWins({0, 0, 0}); }
+TEST_F(SampleCampWayTest, SettingOffThreeSecondsEarlierWins)
+{
+    ExpectTheWayWins({-3 * kSecond, 0, 0});
+}
+TEST_F(SampleCampWayTest, SettingOffThreeSecondsLaterWins)
+{
+    ExpectTheWayWins({3 * kSecond, 0, 0});
+}
+TEST_F(SampleCampWayTest, SettingOffTenSecondsLaterWins) { ExpectTheWayWins({10 * kSecond, 0, 0}); }
+TEST_F(SampleCampWayTest, TheKnifeThreeSecondsLaterWins) { ExpectTheWayWins({0, 3 * kSecond, 0}); }
+TEST_F(SampleCampWayTest, TheCarryOutThreeSecondsLaterWins)
+{
+    ExpectTheWayWins({0, 0, 3 * kSecond});
 }
 
 // One play of the defeat recording in a program of its own, its final state written where the
