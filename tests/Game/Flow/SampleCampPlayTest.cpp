@@ -325,11 +325,6 @@ TEST_F(SampleCampPlayTest, TheStoreDoorTellsTheSelectedMemberAtItOrInItWhoIsInsi
     constexpr uint32_t kRecordedEntry = 1480;
     // What a pass takes to act on an input pushed in the frame before.
     constexpr uint32_t kSettled = 3;
-    InputRecording toTheDoor;
-    std::string error;
-    ASSERT_TRUE(toTheDoor.Read(R::CampVictory(), error)) << error;
-    std::erase_if(toTheDoor.events,
-                  [](const RecordedInput& event) { return event.tick >= kRecordedEntry; });
     const SampleBox& doorBox = SampleLayout::kDoor;
     const int doorX = (doorBox.x0 + doorBox.x1) / 2, doorY = (doorBox.y0 + doorBox.y1) / 2;
 
@@ -348,7 +343,7 @@ TEST_F(SampleCampPlayTest, TheStoreDoorTellsTheSelectedMemberAtItOrInItWhoIsInsi
     InputRecording extra;
     RecordedRun run;
     run.level = Camp::kLevelName;
-    run.recording = toTheDoor.Write();
+    run.recording = RecordingBefore(R::CampVictory(), kRecordedEntry);
     run.lastFrame = kRecordedEntry + 400;
     PlayRecorded(run, [&](MWGame& game) {
         MWEngine& world = *game.engine;

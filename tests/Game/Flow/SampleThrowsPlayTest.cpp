@@ -119,8 +119,7 @@ protected:
         switch (t.phase) {
         case Phase::Select:
             if (frame == 2) {
-                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_3));
-                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_3));
+                TapKey(SDL_SCANCODE_3);
             } else if (frame == 10) {
                 input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_D));
                 t.phase = Phase::Mode;
@@ -808,8 +807,7 @@ TEST_F(SampleThrowsPlayTest, TheFlaskKnocksOutParsonWhoLiesSenselessAndDazesThos
                 parson = Seen(world, *world.parson, flask.broke);
                 brannock = Seen(world, *world.brannock, flask.broke);
                 hollis = Seen(world, *world.hollis, flask.broke);
-                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_3));
-                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_3));
+                TapKey(SDL_SCANCODE_3);
                 phase = Phase::Rekeyed;
                 since = frame;
             }
@@ -912,8 +910,7 @@ TEST_F(SampleThrowsPlayTest, ParsonBringsRoundAMemberHisFlaskKnockedOut)
                 brannock->currentOrder == nullptr) {
                 awake = true;
                 standing = true;
-                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_1));
-                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_1));
+                TapKey(SDL_SCANCODE_1);
                 phase = Phase::Rekeyed;
                 since = frame;
             } else if (frame - since > kFlightFrames) {
@@ -1216,8 +1213,7 @@ ComingRound SampleComesRoundTest::Play(bool doubleClick, int32_t moveKind)
         }
         case Phase::Lying:
             if (frame - since == kLyingWatched) {
-                input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_4));
-                input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_4));
+                TapKey(SDL_SCANCODE_4);
                 phase = Phase::Selected;
                 since = frame;
             }

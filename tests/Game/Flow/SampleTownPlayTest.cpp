@@ -56,12 +56,7 @@ protected:
     static std::string RunToTheLane()
     {
         constexpr uint32_t kRecordedKick = 640;
-        InputRecording toTheLane;
-        std::string error;
-        EXPECT_TRUE(toTheLane.Read(R::TownVictory(), error)) << error;
-        std::erase_if(toTheLane.events,
-                      [](const RecordedInput& event) { return event.tick >= kRecordedKick; });
-        return toTheLane.Write();
+        return RecordingBefore(R::TownVictory(), kRecordedKick);
     }
 
     // Plays the recording from the first frame to the victory screen, where the state is saved

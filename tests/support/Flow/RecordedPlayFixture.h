@@ -157,6 +157,18 @@ protected:
         input->PushSdlEvent(Key(SDL_KEYDOWN, key));
         input->PushSdlEvent(Key(SDL_KEYUP, key));
     }
+
+    // A recording's input before frame `tick`: what a player did up to a point the play takes
+    // over from.
+    static std::string RecordingBefore(const std::string& text, uint32_t tick)
+    {
+        InputRecording recording;
+        std::string error;
+        EXPECT_TRUE(recording.Read(text, error)) << error;
+        std::erase_if(recording.events,
+                      [tick](const RecordedInput& event) { return event.tick >= tick; });
+        return recording.Write();
+    }
 };
 
 } // namespace missionrun
