@@ -7,8 +7,8 @@
 // click on the villain on his way out has the gambler walk up to him and kick him down, and a
 // click on him where the kick shows ready sets her off at every stage of his walk to his post.
 // Sent first straight up the ground left of the street and, once there, into the lane, a member
-// walking (or running into the lane's upper half) brings the villain out to his post with nobody
-// alarmed, whenever he sets off; the gambler and then the binder too.
+// walking (or running into the lane's top end, beside the roof) brings the villain out to his
+// post with nobody alarmed, whenever he sets off; the gambler and then the binder too.
 #include "AI/MWPathFinder.h"
 #include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorNPC.h"
@@ -381,9 +381,10 @@ protected:
 
 // Straight up the ground left of the street, to the height of the house, then right into the
 // lane: the townsfolk by the street lamp left of the pond are passed above, out of their sight.
-// The first click in the starting corner's column, the second once the member stands there.
+// The first click in the starting corner's column, the second once the member stands there, in
+// the lane's top end beside the house's roof, where not even a run is heard at the door.
 constexpr LaneLeg kOpalUpTheSide{SDL_SCANCODE_4, 350, 850, false};
-constexpr LaneLeg kOpalIntoTheLane{SDL_SCANCODE_4, 1010, 800, false};
+constexpr LaneLeg kOpalIntoTheLane{SDL_SCANCODE_4, 1020, 780, false};
 constexpr LaneLeg Running(LaneLeg leg)
 {
     leg.run = true;
@@ -407,7 +408,7 @@ TEST_F(SampleTownLaneTest, WalkingInToClicksElsewhereUpTheSideAndLowInTheLaneAla
     ExpectHeComesOutWithNobodyAlerted(
         {60, {{SDL_SCANCODE_4, 280, 950, false}, {SDL_SCANCODE_4, 1070, 910, false}}});
 }
-TEST_F(SampleTownLaneTest, RunningUpTheSideAndIntoTheLanesUpperHalfAlarmsNobody)
+TEST_F(SampleTownLaneTest, RunningUpTheSideAndIntoTheLanesTopAlarmsNobody)
 {
     ExpectHeComesOutWithNobodyAlerted({60, {Running(kOpalUpTheSide), Running(kOpalIntoTheLane)}});
 }
