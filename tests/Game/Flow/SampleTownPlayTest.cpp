@@ -6,12 +6,17 @@
 // bytes, and a quick save and load on the run to the lane in the same facts. From the lane, one
 // click on the villain on his way out has the gambler walk up to him and kick him down, and a
 // click on him where the kick shows ready sets her off at every stage of his walk to his post.
+// Sent first straight up the ground left of the street and, once there, into the lane, a member
+// walking (or running into the lane's top end, beside the roof) brings the villain out to his
+// post with nobody alarmed, whenever he sets off; the gambler and then the binder too.
 #include "AI/MWPathFinder.h"
 #include "Common/MWCursorIds.h"
+#include "Elements/MWElementActorNPC.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
 #include "Platform/Shell.h"
+#include "Posse/MWHollis.h"
 #include "Posse/MWOpal.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/InputRecording.h"
@@ -248,6 +253,171 @@ TEST_F(SampleTownKickTest, AClickOnHimNearlyAtHisPostSetsOpalOff)
 TEST_F(SampleTownKickTest, APressHeldOnHimAtHisPostSetsOpalOff)
 {
     ExpectTheClickSetsOpalOff({620, 30, 4});
+}
+
+// One leg of the way into the lane: the member's key, the ground clicked, and whether the click
+// is a double click (a run).
+struct LaneLeg {
+    SDL_Scancode member;
+    int x;
+    int y;
+    bool run;
+};
+
+// A way into the lane as a player takes it, from the posse's corner: the first leg given at
+// frame `setOff`, each further leg once the member of the leg before stands where it sent him.
+struct WayIn {
+    uint32_t setOff;
+    std::vector<LaneLeg> legs;
+};
+
+class SampleTownLaneTest : public SampleTownPlayTest {
+protected:
+    // The way in brings Don Esteban out of his door to his post at the lane's foot, and nobody
+    // (the soldiers, the townsfolk, nor he himself) notices a member or leaves his round for it.
+    void ExpectHeComesOutWithNobodyAlerted(const WayIn& way)
+    {
+        // Opal selected, and the view scrolled up and a little right, as a player brings the
+        // ground left of the street and the lane into it at once.
+        const std::string text = "2 key tap 4\n4 key down Up\n20 key up Up\n"
+                                 "22 key down Right\n32 key up Right\n";
+        // A hand's pause before the next click, and the double click's second click.
+        constexpr uint32_t kPause = 25;
+        constexpr uint32_t kSecondClick = 4;
+        // A member stands at his leg's point within a few level pixels of it.
+        constexpr float kThere = 8.0f;
+        // A walked leg takes up to some 550 frames; his walk out to his post 150.
+        constexpr uint32_t kLegFrames = 650;
+        constexpr uint32_t kWalkOutFrames = 300;
+
+        TownVillainWatch villain;
+        InputRecording legs;
+        RecordedInputPlayer player(legs, *input);
+        size_t given = 0;
+        uint32_t lastClick = 0;
+        SDL_Scancode selected = SDL_SCANCODE_4;
+        uint32_t atPostAt = 0;
+        bool allThere = false;
+        uint32_t endFrame = 0;
+        std::string alerted;
+        const auto give = [&](uint32_t frame, const LaneLeg& leg) {
+            using K = RecordedInput::Kind;
+            if (leg.member != selected) {
+                legs.events.push_back({frame, K::KeyTap, leg.member, 0, 0, 0});
+                selected = leg.member;
+                frame += kPause;
+            }
+            legs.events.push_back(
+                {frame, K::Click, SDL_SCANCODE_UNKNOWN, SDL_BUTTON_LEFT, leg.x, leg.y});
+            if (leg.run)
+                legs.events.push_back({frame + kSecondClick, K::Click, SDL_SCANCODE_UNKNOWN,
+                                       SDL_BUTTON_LEFT, leg.x, leg.y});
+            lastClick = frame;
+            ++given;
+        };
+        const auto memberOf = [](MWEngine& world, SDL_Scancode key) -> MWElementActor* {
+            if (key == SDL_SCANCODE_2) return world.hollis;
+            return world.opal;
+        };
+        const auto stands = [&](MWEngine& world, const LaneLeg& leg, uint32_t frame) {
+            MWElementActor* member = memberOf(world, leg.member);
+            const VCGeoPoint2D at = member->sprite->groundPoint;
+            return frame > lastClick + kPause && member->GetActionCode() == 0 &&
+                   std::fabs(at.x - float(leg.x)) < kThere &&
+                   std::fabs(at.y - float(leg.y)) < kThere;
+        };
+
+        RecordedRun run;
+        run.level = Town::kLevelName;
+        run.recording = text;
+        run.lastFrame = way.setOff + kLegFrames * uint32_t(way.legs.size()) + kWalkOutFrames;
+        PlayRecorded(run, [&](MWGame& game) {
+            MWEngine& world = *game.engine;
+            const uint32_t frame = game.framesRun;
+            if (!villain.Step(world, frame) || world.opal == nullptr) return;
+            if (given == 0 && frame + 1 == way.setOff) give(frame + 1, way.legs[0]);
+            if (given > 0 && given < way.legs.size() && legs.events.back().tick <= frame &&
+                stands(world, way.legs[given - 1], frame))
+                give(frame + kPause, way.legs[given]);
+            player.Feed(world, frame);
+            for (MWElementActorNPC* npc : world.npcList) {
+                bool noticed = npc->alertState != 0;
+                for (int32_t awareness : npc->awareness) noticed = noticed || awareness != 0;
+                // Don Esteban's own walk out is his script's; the others keep their routine.
+                const bool isHim = npc->reservedWord == Town::kVillainElement;
+                if ((noticed || (!isHim && npc->state != 2)) && alerted.empty())
+                    alerted = "element " + std::to_string(npc->reservedWord) + " at frame " +
+                              std::to_string(frame) + ": state " + std::to_string(npc->state) +
+                              "/" + std::to_string(npc->behaviourCode) + ", alert " +
+                              std::to_string(npc->alertState);
+            }
+            MWElementActorNPCVillain* him = TownVillainWatch::Villain(world);
+            const VCGeoPoint2D at = him->sprite->groundPoint;
+            if (atPostAt == 0 && villain.outAt != 0 &&
+                std::fabs(at.x - float(Town::kVillainPost.x)) < kThere &&
+                std::fabs(at.y - float(Town::kVillainPost.y)) < kThere)
+                atPostAt = frame;
+            allThere =
+                allThere || (given == way.legs.size() && stands(world, way.legs.back(), frame));
+            if (atPostAt != 0 && allThere && endFrame == 0) {
+                endFrame = frame;
+                QuitRequested = true;
+            }
+        });
+        EXPECT_EQ(given, way.legs.size()) << "a member did not reach his leg's point";
+        EXPECT_TRUE(allThere) << "the last member does not stand where he was sent";
+        EXPECT_NE(villain.outAt, 0u) << "Don Esteban did not come out";
+        EXPECT_NE(atPostAt, 0u) << "Don Esteban did not reach his post at the lane's foot";
+        EXPECT_TRUE(alerted.empty()) << "noticed: " << alerted;
+        std::printf("out at frame %u, at his post at %u, the last member in place by %u\n",
+                    villain.outAt, atPostAt, endFrame);
+    }
+};
+
+// Straight up the ground left of the street, to the height of the house, then right into the
+// lane: the townsfolk by the street lamp left of the pond are passed above, out of their sight.
+// The first click in the starting corner's column, the second once the member stands there, in
+// the lane's top end beside the house's roof, where not even a run is heard at the door.
+constexpr LaneLeg kOpalUpTheSide{SDL_SCANCODE_4, 350, 850, false};
+constexpr LaneLeg kOpalIntoTheLane{SDL_SCANCODE_4, 1020, 780, false};
+constexpr LaneLeg Running(LaneLeg leg)
+{
+    leg.run = true;
+    return leg;
+}
+
+TEST_F(SampleTownLaneTest, WalkingUpTheLeftSideThenIntoTheLaneAlarmsNobody)
+{
+    ExpectHeComesOutWithNobodyAlerted({60, {kOpalUpTheSide, kOpalIntoTheLane}});
+}
+TEST_F(SampleTownLaneTest, WalkingInFourSecondsLaterAlarmsNobody)
+{
+    ExpectHeComesOutWithNobodyAlerted({160, {kOpalUpTheSide, kOpalIntoTheLane}});
+}
+TEST_F(SampleTownLaneTest, WalkingInTenSecondsLaterAlarmsNobody)
+{
+    ExpectHeComesOutWithNobodyAlerted({310, {kOpalUpTheSide, kOpalIntoTheLane}});
+}
+TEST_F(SampleTownLaneTest, WalkingInToClicksElsewhereUpTheSideAndLowInTheLaneAlarmsNobody)
+{
+    ExpectHeComesOutWithNobodyAlerted(
+        {60, {{SDL_SCANCODE_4, 280, 950, false}, {SDL_SCANCODE_4, 1070, 910, false}}});
+}
+TEST_F(SampleTownLaneTest, RunningUpTheSideAndIntoTheLanesTopAlarmsNobody)
+{
+    ExpectHeComesOutWithNobodyAlerted({60, {Running(kOpalUpTheSide), Running(kOpalIntoTheLane)}});
+}
+TEST_F(SampleTownLaneTest, RunningInSevenSecondsLaterAlarmsNobody)
+{
+    ExpectHeComesOutWithNobodyAlerted({235, {Running(kOpalUpTheSide), Running(kOpalIntoTheLane)}});
+}
+TEST_F(SampleTownLaneTest, OpalThenHollisWalkingTheSameWayAlarmsNobody)
+{
+    ExpectHeComesOutWithNobodyAlerted({60,
+                                       {kOpalUpTheSide,
+                                        kOpalIntoTheLane,
+                                        {SDL_SCANCODE_2, 300, 850, false},
+                                        {SDL_SCANCODE_2, 1050, 900, false}}});
 }
 
 } // namespace
