@@ -122,11 +122,8 @@ protected:
             play.prisonerCarried = world.olmedo != nullptr && world.olmedo->firstBody == npc;
         }
         if (world.brannock != nullptr) play.knifeThrown = world.brannock->holdsDagger == 0;
-        const MWSectorBuilding* store = Store();
-        if (store != nullptr)
-            for (const MWConnection* connection : MWFastFindGrid::gInstance->GetConnectionTable())
-                if (connection->sideB == store)
-                    play.storeUnlocked = connection->lockedForPlayers == 0;
+        if (const MWConnection* door = StoreDoor())
+            play.storeUnlocked = door->lockedForPlayers == 0;
     }
 
     // The camp's one building, the store.
@@ -135,6 +132,16 @@ protected:
         MWFastFindGrid* grid = MWFastFindGrid::gInstance;
         if (grid == nullptr || grid->GetBuildingTable().empty()) return nullptr;
         return grid->GetBuildingTable().front();
+    }
+
+    // The store's door, the way in from outside.
+    static const MWConnection* StoreDoor()
+    {
+        const MWSectorBuilding* store = Store();
+        if (store == nullptr) return nullptr;
+        for (const MWConnection* connection : MWFastFindGrid::gInstance->GetConnectionTable())
+            if (connection->sideB == store) return connection;
+        return nullptr;
     }
 
     static bool InStore(const MWElement* member)
@@ -348,9 +355,7 @@ TEST_F(SampleCampPlayTest, TheStoreDoorTellsTheSelectedMemberAtItOrInItWhoIsInsi
     PlayRecorded(run, [&](MWGame& game) {
         MWEngine& world = *game.engine;
         const uint32_t frame = game.framesRun;
-        const MWConnection* door = nullptr;
-        for (const MWConnection* connection : MWFastFindGrid::gInstance->GetConnectionTable())
-            if (connection->sideB != nullptr && connection->sideB == Store()) door = connection;
+        const MWConnection* door = StoreDoor();
         if (door == nullptr || world.parson == nullptr || door->lockedForPlayers != 0) return;
         auto push = [&](RecordedInput event) {
             extra.events = {event};
