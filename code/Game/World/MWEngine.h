@@ -564,6 +564,9 @@ public:
     void RunMousePhase(GameInput& record, VCGeoPoint2D& point, uint32_t now);
     void RunClick(GameInput& record, const VCGeoPoint2D& point);
     bool IsDoubleClick(const VCGeoPoint2D& point, uint32_t now) const;
+    // Whether a click at the point now lies near enough and soon enough after the last click
+    // to be its second half (the pending first half aside).
+    bool IsNearAndSoonAfterLastClick(const VCGeoPoint2D& point, uint32_t now) const;
 
     // The millisecond clock of the passes (wraps; only differences count): the game clock unless
     // a test sets its own.

@@ -61,12 +61,16 @@ const MWEngine::ModeOperations& MWEngine::OperationsOf(uint16_t mode) const
     return OperationsIn(modeOperations, mode);
 }
 
-bool MWEngine::IsDoubleClick(const VCGeoPoint2D& point, uint32_t now) const
+bool MWEngine::IsNearAndSoonAfterLastClick(const VCGeoPoint2D& point, uint32_t now) const
 {
     const float distance =
         std::max(std::fabs(point.x - lastClickPoint.x), std::fabs(point.y - lastClickPoint.y));
-    return clickPending != 0 && distance < kDoubleClickDistance &&
-           uint32_t(now - lastClickTime) <= kDoubleClickTime;
+    return distance < kDoubleClickDistance && uint32_t(now - lastClickTime) <= kDoubleClickTime;
+}
+
+bool MWEngine::IsDoubleClick(const VCGeoPoint2D& point, uint32_t now) const
+{
+    return clickPending != 0 && IsNearAndSoonAfterLastClick(point, now);
 }
 
 namespace {
@@ -153,6 +157,13 @@ void RunLeftDoubleClick(MWEngine& e, GameInput& record, VCGeoPoint2D& point, uin
 
 void MWEngine::RunMousePhase(GameInput& record, VCGeoPoint2D& point, uint32_t now)
 {
+    // The interface calls any second release within its window of passes a double click,
+    // wherever the pointer went in between and however slow the passes were. One that is not
+    // near and soon after the last click is a click of its own: as a double click it would only
+    // hurry a walk, and a ground click just after the click that selected a member would leave
+    // him standing.
+    if ((record.mouseEvents & kLeftDoubleClick) != 0 && !IsNearAndSoonAfterLastClick(point, now))
+        record.mouseEvents = uint16_t((record.mouseEvents & ~kLeftDoubleClick) | kLeftClick);
     if (selection.IsEmpty()) {
         HoverDefaultMode(record, point);
         const bool dragged = freeClickAllowed != 0 && TrackLeftDrag(record, point);

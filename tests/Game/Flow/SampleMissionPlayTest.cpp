@@ -8,6 +8,7 @@
 // of 1280 x 1024, a click just below the house's door leaves the member standing there, a click on
 // the door takes him in, and the door's highlight covers the door as drawn and no ground.
 #include "AI/MWArtificialIntelligence.h"
+#include "AI/MWStepCommands.h"
 #include "Common/GameClock.h"
 #include "Common/MWCursorIds.h"
 #include "Elements/MWElementActorNPCCivilian.h"
@@ -339,19 +340,24 @@ protected:
         float finalDistance = 0.0f; // from the spot when he stopped there, or when the time ran out
         bool crossedBuilding = false;
         bool crossedWater = false;
+        // Whether he ran on any frame, and whether he was still the one selected at the end.
+        bool ran = false;
+        bool stillSelected = false;
     };
 
     // How far past his arrival distance a step's rounding may leave him.
     static constexpr float kArrivalRounding = 1.0f;
     // Selects the member, sends him behind the building or to the target (with a double click:
-    // running) and follows him until he stands still there.
-    Walk WalkBehind(bool run, VCGeoPoint2D target = kBehind)
+    // running) and follows him until he stands still there. With an order frame of its own, the
+    // ground click comes that soon after the click that selects him, the pointer moving there
+    // a step each frame in between, as a hand moves it.
+    Walk WalkBehind(bool run, VCGeoPoint2D target = kBehind, uint32_t orderFrame = kOrderFrame)
     {
         Walk walk;
         MWGame& g = Make();
         EXPECT_TRUE(g.levelLoaded);
         uint32_t orderedAt = 0;
-        VCGeoPoint2D last;
+        VCGeoPoint2D last, bodyClicked;
         uint32_t still = 0;
         gEachFrame = [&](MWGame& game) {
             MWEngine& world = *game.engine;
@@ -362,18 +368,31 @@ protected:
             }
             const VCGeoPoint2D at = member->GetPosition();
             if (game.framesRun == kSelectFrame) {
-                PointAt(world, OnBody(*member));
+                bodyClicked = OnBody(*member);
+                PointAt(world, bodyClicked);
                 Click();
-            } else if (game.framesRun == kOrderFrame) {
+            } else if (orderFrame != kOrderFrame && game.framesRun > kSelectFrame &&
+                       game.framesRun < orderFrame) {
+                const float t =
+                    float(game.framesRun - kSelectFrame) / float(orderFrame - kSelectFrame);
+                PointAt(world, VCGeoPoint2D(bodyClicked.x + (target.x - bodyClicked.x) * t,
+                                            bodyClicked.y + (target.y - bodyClicked.y) * t));
+            } else if (game.framesRun == orderFrame) {
                 walk.selected =
                     world.selection.GetCount() == 1 && *world.selection.GetAt(0) == member;
                 PointAt(world, target);
                 Click();
                 last = at;
-            } else if (game.framesRun > kOrderFrame) {
+            } else if (game.framesRun > orderFrame) {
                 // A double click's second half comes a frame or two after the first, once the
                 // walk is under way.
-                if (run && game.framesRun == kOrderFrame + 2) Click();
+                if (run && game.framesRun == orderFrame + 2) Click();
+                const int32_t action = member->GetActionCode();
+                walk.ran = walk.ran || action == MWActionCode::kRun ||
+                           action == MWActionCode::kRun2 || action == MWActionCode::kRun3 ||
+                           action == MWActionCode::kRun4;
+                walk.stillSelected =
+                    world.selection.GetCount() == 1 && *world.selection.GetAt(0) == member;
                 if (orderedAt == 0 && at.VectorFrom(last).Length() > 0.0f) {
                     walk.ordered = true;
                     orderedAt = game.framesRun;
@@ -400,6 +419,9 @@ protected:
                 }
             }
             if (game.framesRun > kWalkFrames) QuitRequested = true;
+            // A click soon after the selecting one that set him off did so at once.
+            if (orderFrame != kOrderFrame && orderedAt == 0 && game.framesRun > orderFrame + 50)
+                QuitRequested = true;
         };
         QuitRequested = false;
         EXPECT_EQ(g.Run(), MWGame::kQuit);
@@ -489,6 +511,48 @@ TEST_F(SampleMissionPlayTest, ADoubleClickRunsTheSameRouteSooner)
     EXPECT_LE(running.finalDistance, running.arrivalDistance + 1.0f);
     EXPECT_LT(running.frames * 4, walking.frames * 3)
         << "walking " << walking.frames << " frames, running " << running.frames;
+}
+
+// A player's hand: the click on the member, the pointer moved to the ground, the click there
+// well within the interface's double-click window. Each a play of its own.
+constexpr uint32_t kTenthOfASecond = 3; // frames, at 25 a second, near enough
+constexpr VCGeoPoint2D kBesideTheMember(L::kMemberX + 30.0f, L::kMemberY);
+
+TEST_F(SampleMissionPlayTest, AClickBehindTheBuildingATenthAfterTheSelectingClickWalksHim)
+{
+    const Walk walk = WalkBehind(false, kBehind, kSelectFrame + kTenthOfASecond);
+    EXPECT_TRUE(walk.selected);
+    EXPECT_TRUE(walk.ordered);
+    EXPECT_NE(walk.frames, 0u);
+    EXPECT_FALSE(walk.ran);
+}
+
+TEST_F(SampleMissionPlayTest, AClickBehindTheBuildingAThirdOfASecondAfterTheSelectingClickWalksHim)
+{
+    const Walk walk = WalkBehind(false, kBehind, kSelectFrame + 8);
+    EXPECT_TRUE(walk.selected);
+    EXPECT_TRUE(walk.ordered);
+    EXPECT_NE(walk.frames, 0u);
+    EXPECT_FALSE(walk.ran);
+}
+
+TEST_F(SampleMissionPlayTest, AClickJustBesideHimSoonAfterTheSelectingClickWalksHimThere)
+{
+    const Walk walk = WalkBehind(false, kBesideTheMember, kSelectFrame + 5);
+    EXPECT_TRUE(walk.ordered);
+    EXPECT_NE(walk.frames, 0u);
+    EXPECT_FALSE(walk.ran);
+}
+
+// The second click where the first was: a double click on a member who stands, which leaves him
+// standing, selected.
+TEST_F(SampleMissionPlayTest, ASecondClickOnTheMemberSoonAfterTheFirstLeavesHimStandingSelected)
+{
+    const Walk walk =
+        WalkBehind(false, VCGeoPoint2D(L::kMemberX, L::kMemberY - 20.0f), kSelectFrame + 5);
+    EXPECT_TRUE(walk.selected);
+    EXPECT_FALSE(walk.ordered);
+    EXPECT_TRUE(walk.stillSelected);
 }
 
 TEST_F(SampleMissionPlayTest, TheTownsmanWalksHisRoundsInOrderAndStartsAgain)

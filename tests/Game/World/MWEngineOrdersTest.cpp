@@ -228,6 +228,44 @@ TEST_F(OrdersTest, DoubleClickTakesTheFirstClicksModePlanAndPoint)
     EXPECT_EQ(MouseCalls(), (Calls{"9 click", "9 doubleClick", "9 doubleClick"}));
 }
 
+// The interface reports any second release within its window as a double click; the passes make
+// one of it only near and soon after the click before, and a click of it otherwise, with the
+// selection or without.
+TEST_F(OrdersTest, TheInterfacesDoubleClickFarOrLateIsAClickOfItsOwn)
+{
+    struct Case {
+        float dx;
+        uint32_t dt;
+        Calls second;
+    };
+    for (const Case& c : {Case{9.0f, 300, {"3 doubleClick"}}, Case{0.0f, 499, {"3 doubleClick"}},
+                          Case{10.0f, 300, {"3 click"}}, Case{-150.0f, 120, {"3 click"}},
+                          Case{0.0f, 500, {"3 click"}}}) {
+        SCOPED_TRACE(testing::Message() << c.dx << " / " << c.dt);
+        SetUp();
+        Enter(3);
+        record.mousePoint = VCGeoPoint2D(300.0f, 200.0f);
+        Pass(kClick);
+        calls.clear();
+        record.mousePoint.x += c.dx;
+        Pass(kDouble, c.dt);
+        EXPECT_EQ(MouseCalls(), c.second);
+        const bool click = c.second.front() == "3 click";
+        EXPECT_EQ(record.mouseEvents, click ? kClick : kDouble);
+        // A click of its own may be the first half of the next double click.
+        EXPECT_EQ(engine->clickPending, click ? 1 : 0);
+    }
+
+    // Nobody selected: the far second release comes to the selecting click as a click.
+    SetUp();
+    engine->selection.RemoveAll();
+    record.mousePoint = VCGeoPoint2D(300.0f, 200.0f);
+    Pass(kClick);
+    record.mousePoint.x += 150.0f;
+    Pass(kDouble, 200);
+    EXPECT_EQ(record.mouseEvents, kClick);
+}
+
 TEST_F(OrdersTest, HoldCommitSwallowsTheReleaseAndLaterPresses)
 {
     Enter(7);
