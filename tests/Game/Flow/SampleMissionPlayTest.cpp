@@ -345,6 +345,15 @@ protected:
         bool stillSelected = false;
     };
 
+    // A ground click soon after the one that selected him set him walking there.
+    static void ExpectAQuickGroundClickWalksHim(const Walk& walk)
+    {
+        EXPECT_TRUE(walk.selected);
+        EXPECT_TRUE(walk.ordered);
+        EXPECT_NE(walk.frames, 0u);
+        EXPECT_FALSE(walk.ran);
+    }
+
     // How far past his arrival distance a step's rounding may leave him.
     static constexpr float kArrivalRounding = 1.0f;
     // Selects the member, sends him behind the building or to the target (with a double click:
@@ -514,34 +523,23 @@ TEST_F(SampleMissionPlayTest, ADoubleClickRunsTheSameRouteSooner)
 }
 
 // A player's hand: the click on the member, the pointer moved to the ground, the click there
-// well within the interface's double-click window. Each a play of its own.
-constexpr uint32_t kTenthOfASecond = 3; // frames, at 25 a second, near enough
+// well within the interface's double-click window (a few frames after the first, at 25 a
+// second): he walks there. Each a play of its own.
 constexpr VCGeoPoint2D kBesideTheMember(L::kMemberX + 30.0f, L::kMemberY);
 
 TEST_F(SampleMissionPlayTest, AClickBehindTheBuildingATenthAfterTheSelectingClickWalksHim)
 {
-    const Walk walk = WalkBehind(false, kBehind, kSelectFrame + kTenthOfASecond);
-    EXPECT_TRUE(walk.selected);
-    EXPECT_TRUE(walk.ordered);
-    EXPECT_NE(walk.frames, 0u);
-    EXPECT_FALSE(walk.ran);
+    ExpectAQuickGroundClickWalksHim(WalkBehind(false, kBehind, kSelectFrame + 3));
 }
 
 TEST_F(SampleMissionPlayTest, AClickBehindTheBuildingAThirdOfASecondAfterTheSelectingClickWalksHim)
 {
-    const Walk walk = WalkBehind(false, kBehind, kSelectFrame + 8);
-    EXPECT_TRUE(walk.selected);
-    EXPECT_TRUE(walk.ordered);
-    EXPECT_NE(walk.frames, 0u);
-    EXPECT_FALSE(walk.ran);
+    ExpectAQuickGroundClickWalksHim(WalkBehind(false, kBehind, kSelectFrame + 8));
 }
 
 TEST_F(SampleMissionPlayTest, AClickJustBesideHimSoonAfterTheSelectingClickWalksHimThere)
 {
-    const Walk walk = WalkBehind(false, kBesideTheMember, kSelectFrame + 5);
-    EXPECT_TRUE(walk.ordered);
-    EXPECT_NE(walk.frames, 0u);
-    EXPECT_FALSE(walk.ran);
+    ExpectAQuickGroundClickWalksHim(WalkBehind(false, kBesideTheMember, kSelectFrame + 5));
 }
 
 // The second click where the first was: a double click on a member who stands, which leaves him
