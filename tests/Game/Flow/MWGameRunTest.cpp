@@ -1,7 +1,7 @@
 // The mission's run loop on a level of our level writer with a compiled script of our script
 // builder, under an injected clock, with keys pushed through the input queue: the restart save,
-// quick save and load and when they are refused, screenshots, focus loss, the ways a mission
-// ends, and the path finder stopped on every return.
+// quick save and load and when they are refused (in the pause too), screenshots, focus loss,
+// the ways a mission ends, and the path finder stopped on every return.
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "Flow/MWGame.h"
 
