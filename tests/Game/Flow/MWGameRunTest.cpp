@@ -1,7 +1,7 @@
 // The mission's run loop on a level of our level writer with a compiled script of our script
 // builder, under an injected clock, with keys pushed through the input queue: the restart save,
-// quick save and load and when they are refused, screenshots, focus loss, the ways a mission
-// ends, and the path finder stopped on every return.
+// quick save and load and when they are refused (in the pause too), screenshots, focus loss,
+// the ways a mission ends, and the path finder stopped on every return.
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "Flow/MWGame.h"
 
@@ -591,6 +591,76 @@ TEST_F(GameRunTest, ASecondTapOfThePauseKeyEndsThePauseWhereverItFalls)
     SetLauncherInput(nullptr);
     Edition = 0;
     gPausedGame = nullptr;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+VCThreadedInput* gPauseQueue = nullptr;
+
+// The clock of the test below: once the pause begins, a tap of the quick save key is queued for
+// the pause's wait to read in its first pass, and a tap of the pause key reaches it only at its
+// first flip, once the quick save's tap has been read.
+uint32_t QuickSaveInThePauseNow()
+{
+    const bool inPause = gCountingPauses && gInputActive == 0 && gPausedGame->clockStart == -1;
+    if (inPause && !gInPause && ++gPauses == 1) {
+        gPauseQueue->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_F5));
+        gPauseQueue->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_F5));
+        PushToPlatform(Key(SDL_KEYDOWN, SDL_SCANCODE_P));
+        PushToPlatform(Key(SDL_KEYUP, SDL_SCANCODE_P));
+    }
+    gInPause = inPause;
+    return gNow++;
+}
+const GameClock kQuickSaveInThePauseClock{QuickSaveInThePauseNow, FakeSleep};
+
+// While paused only the pause key is taken: the quick save key pressed in the pause saves nothing,
+// neither then nor once the pause is over, and the pause ends on the pause key; pressed after the
+// pause, it saves.
+TEST_F(GameRunTest, TheQuickSaveKeyPressedWhilePausedSavesNothing)
+{
+    constexpr uint32_t kTapFrame = 2, kSaveFrame = 5, kLastFrame = 8;
+    MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    profile->activeKeys.codes[30] = KeyIndex(SDL_SCANCODE_P);
+    std::filesystem::remove("profile_00_quicksave");
+    Edition = 1;
+    SetLauncherInput(input.get());
+    SetGameClock(&kQuickSaveInThePauseClock);
+    profile->StartPlayTime();
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    gPauseQueue = input.get();
+    gPausedGame = &g;
+    gCountingPauses = gInPause = false;
+    gPauses = 0;
+    bool savedBeforeItsKey = true;
+    bool lastFrameReached = false;
+    gEachFrame = [&](MWGame& game) {
+        if (game.framesRun == kTapFrame) {
+            gCountingPauses = true;
+            Tap(SDL_SCANCODE_P);
+        }
+        if (game.framesRun == kSaveFrame) {
+            savedBeforeItsKey = std::filesystem::exists("profile_00_quicksave");
+            Tap(SDL_SCANCODE_F5);
+        }
+        if (game.framesRun == kLastFrame) {
+            lastFrameReached = true;
+            QuitRequested = true;
+        }
+    };
+    const SDL_TimerID guard = SDL_AddTimer(10000, CloseTheWindowLater, nullptr);
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    SDL_RemoveTimer(guard);
+    EXPECT_TRUE(lastFrameReached) << "the pause did not end on the pause key";
+    EXPECT_EQ(gPauses, 1);
+    EXPECT_FALSE(savedBeforeItsKey) << "the quick save key pressed in the pause saved";
+    EXPECT_TRUE(std::filesystem::exists("profile_00_quicksave"))
+        << "the quick save key after the pause did not save";
+    profile->StopPlayTime();
+    SetLauncherInput(nullptr);
+    Edition = 0;
+    gPausedGame = nullptr;
+    gPauseQueue = nullptr;
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
