@@ -385,6 +385,12 @@ bool SampleCursors::PointsTopLeft(uint32_t id)
     return cursor != nullptr && cursor->look == Look::Arrow;
 }
 
+bool SampleCursors::HangsFromPoint(uint32_t id)
+{
+    const WorldCursor* cursor = Find(id);
+    return cursor != nullptr && cursor->look == Look::Door;
+}
+
 void SampleCursors::Arrow(SampleCanvas& c)
 {
     for (int y = 0; y < 22; ++y)

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint16_t kInk = 0xFFFF;
 constexpr uint16_t kCovered = 0xFFFF;
 
 // Reads one picture record written by SampleBackground into a font sheet.

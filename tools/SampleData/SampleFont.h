@@ -12,6 +12,8 @@ class SampleFont {
 public:
     static constexpr const char* kName = "tooltips";
     static constexpr int kScale = 2;
+    // The glyphs' colour, white.
+    static constexpr uint16_t kInk = 0xFFFF;
     // Blank rows above the glyphs: a line drawn at a box's top edge (the mission-end screen's
     // time) keeps its capitals' top row clear of the edge.
     static constexpr int kLeading = 2;

@@ -168,10 +168,12 @@ bool SampleResources::WriteCursors(const std::string& path)
         ResourcePicture picture;
         picture.width = picture.height = kCursorSize;
         picture.pixels = c.Pixels();
-        // An arrow's hot spot is its point; the others are centred.
+        // An arrow's hot spot is its point, a door's the middle of its top edge; the others are
+        // centred.
         const bool arrow = id == kMenuCursor || SampleCursors::PointsTopLeft(id);
-        const uint16_t hot = arrow ? 0 : kCursorSize / 2;
-        if (!writer.AddCursor(id, kCursorDrawMode, hot, hot, 0, {picture})) return false;
+        const uint16_t hotX = arrow ? 0 : kCursorSize / 2;
+        const uint16_t hotY = arrow || SampleCursors::HangsFromPoint(id) ? 0 : kCursorSize / 2;
+        if (!writer.AddCursor(id, kCursorDrawMode, hotX, hotY, 0, {picture})) return false;
     }
     return UiPictureGroups::AddWidgetGroups(writer, kWidgetSize, kWidgetSize) &&
            SampleHudPictures::AddAll(writer) && SampleMenus::AddPictures(writer) &&

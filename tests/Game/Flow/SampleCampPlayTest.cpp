@@ -8,6 +8,7 @@
 // late.
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
+#include "BootMenuAssets/PixelFont.h"
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
 #include "Elements/MWElementActorHuman.h"
@@ -26,10 +27,12 @@
 #include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleData.h"
 #include "SampleData/SampleDialogue.h"
+#include "SampleData/SampleFont.h"
 #include "SampleData/SampleLayout.h"
 #include "SampleData/SampleRecordings.h"
 #include "SampleData/SampleTownLevel.h"
 #include "UI/MWDialogue.h"
+#include "View/MWTitBit.h"
 #include "World/MWConnection.h"
 #include "World/MWEngine.h"
 #include "World/MWFastFindGrid.h"
@@ -412,6 +415,130 @@ TEST_F(SampleCampPlayTest, TheStoreDoorTellsTheSelectedMemberAtItOrInItWhoIsInsi
     ASSERT_NE(insideAt, 0u) << "the click on the door did not take him in";
     EXPECT_EQ(inside, MWEngine::kCursorDoorEmpty);
     EXPECT_EQ(carrier, MWEngine::kCursorDoor);
+}
+
+// A soldier in the store, the lock picker at the opened door: the pointer rested on the door
+// turns red, and the number of soldiers inside, one, shows just above the pointer, its digit
+// drawn whole on the screen in the tooltip font's white, clear of the pointer's picture. The
+// soldier on the first round is sent to hide in the store by his own hiding reaction (as when he
+// runs from danger at his back), walking his own way in. The victory recording up to its entry
+// into the store; the pointer is taken off the door and put back once he is inside.
+TEST_F(SampleCampPlayTest, ASoldierInTheStoreShowsAsHisNumberOverThePointerRestingOnTheDoor)
+{
+    constexpr uint32_t kRecordedEntry = 1480;
+    const SampleBox& doorBox = SampleLayout::kDoor;
+    const int doorX = (doorBox.x0 + doorBox.x1) / 2, doorY = (doorBox.y0 + doorBox.y1) / 2;
+    // Open ground south-east of the door, away from its patch.
+    const int awayX = doorX + 150, awayY = doorY + 160;
+    const auto isDoorCursor = [](uint16_t id) {
+        return id == MWEngine::kCursorDoor || id == MWEngine::kCursorDoorCivilians ||
+               id == MWEngine::kCursorDoorVillains || id == MWEngine::kCursorDoorEmpty;
+    };
+
+    enum class Phase {
+        Opening,
+        Hiding,
+        PointerAway,
+        PointerBack,
+        Done
+    };
+    Phase phase = Phase::Opening;
+    uint32_t insideAt = 0, addedAt = 0;
+    uint16_t cursorWhenAdded = 0, number = 0, numbersAdded = 0;
+    VCGeoPoint2D numberAt, pointerWorld, pointerScreen;
+    // The digit's cells, scaled, under the font's blank rows, and the screen there.
+    const int scale = SampleFont::kScale;
+    const int glyphW = PixelFont::kGlyphWidth * scale, glyphH = PixelFont::kGlyphHeight * scale;
+    VCGeoBoundingBox2D glyphBox;
+    std::vector<uint16_t> shown;
+    InputRecording extra;
+    RecordedRun run;
+    run.level = Camp::kLevelName;
+    run.recording = RecordingBefore(R::CampVictory(), kRecordedEntry);
+    run.lastFrame = kRecordedEntry + 900;
+    PlayRecorded(run, [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        const uint32_t frame = game.framesRun;
+        const MWConnection* door = StoreDoor();
+        MWElementActorNPC* soldier = nullptr;
+        for (MWElementActorNPC* npc : world.npcList)
+            if (npc->reservedWord == Camp::kFirstRoundsSoldier) soldier = npc;
+        if (door == nullptr || soldier == nullptr || world.parson == nullptr ||
+            door->lockedForPlayers != 0)
+            return;
+        auto push = [&](RecordedInput event) {
+            extra.events = {event};
+            RecordedInputPlayer(extra, *input).Feed(world, frame);
+        };
+        switch (phase) {
+        case Phase::Opening: {
+            // The lock has given: the soldier runs from danger at his back into the store.
+            MWLocation danger = MWArtificialIntelligence::GetElementLocation(soldier, false);
+            const VCGeoPoint2D here = danger.GetPoint();
+            danger.x = 2.0f * here.x - door->pointA.x;
+            danger.y = 2.0f * here.y - door->pointA.y;
+            soldier->SeekHidingPlace(danger);
+            phase = Phase::Hiding;
+            break;
+        }
+        case Phase::Hiding:
+            if (!InStore(soldier)) break;
+            insideAt = frame;
+            push({frame, RecordedInput::Kind::Move, SDL_SCANCODE_UNKNOWN, 0, awayX, awayY});
+            phase = Phase::PointerAway;
+            break;
+        case Phase::PointerAway:
+            if (isDoorCursor(world.cursorId)) break;
+            push({frame, RecordedInput::Kind::Move, SDL_SCANCODE_UNKNOWN, 0, doorX, doorY});
+            phase = Phase::PointerBack;
+            break;
+        case Phase::PointerBack:
+            for (const MWTitBit::Icon& icon : world.titBits.icons) {
+                if (icon.kind != MWTitBit::kNumber || icon.element != nullptr) continue;
+                ++numbersAdded;
+                addedAt = frame;
+                number = icon.subtype;
+                numberAt = VCGeoPoint2D(icon.point.x, icon.point.y);
+                cursorWhenAdded = world.cursorId;
+                pointerWorld = world.lastWorldPoint;
+                pointerScreen = input->GetCursorPoint();
+                // The text's top-left on the screen, the digit under the font's blank rows.
+                const float x = (icon.point.x - world.cameraPosition.x) * world.zoom;
+                const float y = (icon.point.y - world.cameraPosition.y) * world.zoom +
+                                float(SampleFont::kLeading);
+                glyphBox = VCGeoBoundingBox2D(x, y, x + float(glyphW), y + float(glyphH));
+                shown = ScreenPixels(*drawManager, glyphBox);
+                phase = Phase::Done;
+                QuitRequested = true;
+            }
+            break;
+        case Phase::Done: break;
+        }
+    });
+    ASSERT_NE(insideAt, 0u) << "the soldier did not get into the store";
+    ASSERT_NE(addedAt, 0u) << "no number over the pointer resting on the door";
+    std::printf("the soldier in the store at frame %u, his number added by %u, %.0f above the "
+                "pointer\n",
+                insideAt, addedAt, pointerWorld.y - numberAt.y);
+    EXPECT_EQ(numbersAdded, 1);
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(cursorWhenAdded, MWEngine::kCursorDoorVillains);
+    // Over the pointer: straight above its point, the digit wholly above it on the screen.
+    EXPECT_EQ(numberAt.x, pointerWorld.x);
+    EXPECT_LT(numberAt.y, pointerWorld.y);
+    EXPECT_LE(glyphBox.max.y, pointerScreen.y);
+    // The screen shows the digit "1" and nothing else in the tooltip font's white there.
+    ASSERT_EQ(shown.size(), size_t(glyphW * glyphH));
+    std::string expected, seen;
+    for (int y = 0; y < glyphH; ++y) {
+        for (int x = 0; x < glyphW; ++x) {
+            expected += PixelFont::IsSet('1', x / scale, y / scale) ? '#' : '.';
+            seen += shown[size_t(y * glyphW + x)] == SampleFont::kInk ? '#' : '.';
+        }
+        expected += '\n';
+        seen += '\n';
+    }
+    EXPECT_EQ(seen, expected);
 }
 
 // The camp lies by day: the soldier on the first round sees as far as his view reaches. The
