@@ -537,6 +537,16 @@ uint32_t CloseTheWindowLater(uint32_t, void*)
     return 0;
 }
 
+// Runs the mission to its quit, the window closed after ten seconds should a pause's wait miss
+// its key; true when the frame observer saw the last frame.
+bool RunThroughThePause(MWGame& g, const bool& lastFrameReached)
+{
+    const SDL_TimerID guard = SDL_AddTimer(10000, CloseTheWindowLater, nullptr);
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    SDL_RemoveTimer(guard);
+    return lastFrameReached;
+}
+
 // Two quick taps of the pause key pause the game and end the pause, wherever the second falls:
 // the pause's wait takes it, the game goes on and pauses no more. A wait that missed it would
 // run until the guard closes the window.
@@ -579,10 +589,7 @@ TEST_F(GameRunTest, ASecondTapOfThePauseKeyEndsThePauseWhereverItFalls)
                 QuitRequested = true;
             }
         };
-        const SDL_TimerID guard = SDL_AddTimer(10000, CloseTheWindowLater, nullptr);
-        EXPECT_EQ(g.Run(), MWGame::kQuit);
-        SDL_RemoveTimer(guard);
-        EXPECT_TRUE(lastFrameReached) << "the pause did not end";
+        EXPECT_TRUE(RunThroughThePause(g, lastFrameReached)) << "the pause did not end";
         EXPECT_EQ(gPauses, 1);
         // Nothing of the taps is left for the frames after the pause.
         EXPECT_EQ(g.translator->previousKeys[KeyIndex(SDL_SCANCODE_P)], 0);
@@ -648,10 +655,8 @@ TEST_F(GameRunTest, TheQuickSaveKeyPressedWhilePausedSavesNothing)
             QuitRequested = true;
         }
     };
-    const SDL_TimerID guard = SDL_AddTimer(10000, CloseTheWindowLater, nullptr);
-    EXPECT_EQ(g.Run(), MWGame::kQuit);
-    SDL_RemoveTimer(guard);
-    EXPECT_TRUE(lastFrameReached) << "the pause did not end on the pause key";
+    EXPECT_TRUE(RunThroughThePause(g, lastFrameReached))
+        << "the pause did not end on the pause key";
     EXPECT_EQ(gPauses, 1);
     EXPECT_FALSE(savedBeforeItsKey) << "the quick save key pressed in the pause saved";
     EXPECT_TRUE(std::filesystem::exists("profile_00_quicksave"))
