@@ -13,7 +13,6 @@
 #include "SampleData/InputRecording.h"
 #include "SampleData/SampleCampLevel.h"
 #include "World/MWEngine.h"
-#include "support/Flow/RecordedInputPlayer.h"
 #include "support/Flow/RecordedPlayFixture.h"
 
 #include <gtest/gtest.h>
@@ -109,14 +108,12 @@ protected:
             const bool last = next + 1 == c.places.size();
             if (next < c.places.size() && ready &&
                 (!last || c.lastClickWhen == Gaze::Any || turningBack)) {
-                InputRecording one;
-                one.events = {{frame,
-                               RecordedInput::Kind::Click,
-                               {},
-                               SDL_BUTTON_LEFT,
-                               c.places[next].x,
-                               c.places[next].y}};
-                RecordedInputPlayer(one, *input).Feed(world, frame);
+                GiveNow(world, {frame,
+                                RecordedInput::Kind::Click,
+                                {},
+                                SDL_BUTTON_LEFT,
+                                c.places[next].x,
+                                c.places[next].y});
                 if (last) play.lastClick = frame;
                 ++next;
             }

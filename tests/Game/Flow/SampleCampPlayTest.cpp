@@ -350,7 +350,6 @@ TEST_F(SampleCampPlayTest, TheStoreDoorTellsTheSelectedMemberAtItOrInItWhoIsInsi
     float nearest = 1e9f;
     std::vector<uint16_t> beforeOccupancy;
     uint16_t inside = 0, carrier = 0;
-    InputRecording extra;
     RecordedRun run;
     run.level = Camp::kLevelName;
     run.recording = RecordingBefore(R::CampVictory(), kRecordedEntry);
@@ -360,10 +359,7 @@ TEST_F(SampleCampPlayTest, TheStoreDoorTellsTheSelectedMemberAtItOrInItWhoIsInsi
         const uint32_t frame = game.framesRun;
         const MWConnection* door = StoreDoor();
         if (door == nullptr || world.parson == nullptr || door->lockedForPlayers != 0) return;
-        auto push = [&](RecordedInput event) {
-            extra.events = {event};
-            RecordedInputPlayer(extra, *input).Feed(world, frame);
-        };
+        auto push = [&](const RecordedInput& event) { GiveNow(world, event); };
         switch (phase) {
         case Phase::AtTheDoor: {
             if (openedAt == 0) openedAt = frame;
@@ -451,7 +447,6 @@ TEST_F(SampleCampPlayTest, ASoldierInTheStoreShowsAsHisNumberOverThePointerResti
     const int glyphW = PixelFont::kGlyphWidth * scale, glyphH = PixelFont::kGlyphHeight * scale;
     VCGeoBoundingBox2D glyphBox;
     std::vector<uint16_t> shown;
-    InputRecording extra;
     RecordedRun run;
     run.level = Camp::kLevelName;
     run.recording = RecordingBefore(R::CampVictory(), kRecordedEntry);
@@ -466,10 +461,7 @@ TEST_F(SampleCampPlayTest, ASoldierInTheStoreShowsAsHisNumberOverThePointerResti
         if (door == nullptr || soldier == nullptr || world.parson == nullptr ||
             door->lockedForPlayers != 0)
             return;
-        auto push = [&](RecordedInput event) {
-            extra.events = {event};
-            RecordedInputPlayer(extra, *input).Feed(world, frame);
-        };
+        auto push = [&](const RecordedInput& event) { GiveNow(world, event); };
         switch (phase) {
         case Phase::Opening: {
             // The lock has given: the soldier runs from danger at his back into the store.
@@ -748,12 +740,8 @@ protected:
                 std::stable_sort(
                     steps.events.begin() + static_cast<std::ptrdiff_t>(fed), steps.events.end(),
                     [](const RecordedInput& a, const RecordedInput& b) { return a.tick < b.tick; });
-                while (fed < steps.events.size() && steps.events[fed].tick <= frame) {
-                    InputRecording one;
-                    one.events = {steps.events[fed++]};
-                    one.events.front().tick = frame;
-                    RecordedInputPlayer(one, *input).Feed(world, frame);
-                }
+                while (fed < steps.events.size() && steps.events[fed].tick <= frame)
+                    GiveNow(world, steps.events[fed++]);
             },
             [&](MWGame& game) { play.endFrame = game.framesRun; });
         play.result = outcome.result;

@@ -158,6 +158,15 @@ protected:
         input->PushSdlEvent(Key(SDL_KEYUP, key));
     }
 
+    // One event given now, whatever its tick, as the recordings give theirs.
+    void GiveNow(const MWEngine& world, RecordedInput event)
+    {
+        event.tick = 0;
+        InputRecording one;
+        one.events = {event};
+        RecordedInputPlayer(one, *input).Feed(world, 0);
+    }
+
     // A recording's input before frame `tick`: what a player did up to a point the play takes
     // over from.
     static std::string RecordingBefore(const std::string& text, uint32_t tick)
