@@ -86,6 +86,7 @@ bool MWElementActorNPC::CanPerformAction(const VCGeoPoint2D& point, MWElementAct
     const bool carried = action >= kCarriedFirst && action <= kCarriedLast;
     switch (type) {
     case 0:
+    case 9:
     case 15: return IsHitAt(point);
     case 1:
     case 2:
@@ -103,13 +104,6 @@ bool MWElementActorNPC::CanPerformAction(const VCGeoPoint2D& point, MWElementAct
     case 5:
     case 6:
     case 7: return !dead && IsHitAt(point);
-    case 9: {
-        const MWEngine* engine = MWEngine::Instance();
-        const bool showAll = engine != nullptr && engine->npcShowAll != 0;
-        const bool lookRequired = engine != nullptr && engine->npcLookRequired != 0;
-        const bool looks = !dead && health > 0 && stunned == 0 && vision.lookState != 0;
-        return (looks || showAll || !lookRequired) && IsHitAt(point);
-    }
     case 11: return stunned != 0 && !IsHeld() && IsHitAt(point);
     case 12:
         if (!dead && action == kActionTiedUp) return false;

@@ -3,7 +3,6 @@
 #include "Common/MWSaveRecord.h"
 #include "Elements/MWElementKind.h"
 #include "Elements/MWElementMobile.h"
-#include "World/MWEngine.h"
 
 namespace {
 
@@ -30,8 +29,6 @@ bool MWElementFXMasked::Update()
 MWElementEvent* MWElementFXMasked::Draw(int32_t surface, float zoom,
                                         const VCGeoBoundingBox2D& visibleBox, int32_t, uint32_t)
 {
-    const MWEngine* engine = MWEngine::Instance();
-    if (engine != nullptr && engine->hideMobileParts != 0) return nullptr;
     if (active == 0 || (owner != nullptr && owner->active == 0)) return nullptr;
     MWElementEvent* result = PollSoundEvent();
     if (!sprite->UpdateFrameRect(visibleBox)) return result;

@@ -49,8 +49,6 @@ constexpr uint16_t kMarker = 0x7777;
 constexpr uint32_t kLastVersionWithoutBlinks = 270;
 constexpr uint32_t kFramePeriodMs = 40;
 constexpr uint32_t kFrameSleepBelowMs = 35;
-constexpr uint32_t kSlowFramePeriodMs = 400;
-constexpr uint32_t kSlowFrameSleepBelowMs = 395;
 constexpr int kLastScreenshot = 998;
 
 void Report(int level, int line, const char* text)
@@ -500,7 +498,8 @@ void MWGame::ReadInputRecord(RunState& s)
 
 MWGame::RunExit MWGame::EndBriefing(RunState& s)
 {
-    if (engine->briefingEnded != 1 || engine->skipSaveName.empty()) return std::nullopt;
+    // The cut-scene's end marks the briefing over.
+    if (engine->normalPlay != 1 || engine->skipSaveName.empty()) return std::nullopt;
     SetInputActive(0);
     engine->CaptureThumbnail();
     engine->skipSaveName.clear();
@@ -550,7 +549,8 @@ bool MWGame::ShowMissionMenu(RunState& s)
     ActiveProfile()->StopPlayTime();
     bool stay = false;
     if (menu != nullptr)
-        stay = engine->briefingRunning != 0
+        // The briefing runs from its cut-scene's start to its end.
+        stay = engine->savedCutSceneByte != 0
                    ? menu->RunMissionMenu(2, &s.g, 0)
                    : menu->RunMissionMenu(1, &s.g, engine->showAllObjectives);
     StartMissionClock();
@@ -690,7 +690,8 @@ void MWGame::ApplySelectionKeys(RunState& s)
 void MWGame::ProcessHudAndOrders(RunState& s)
 {
     GameInput& g = s.g;
-    VCUIEvent* hudEvent = ui.ProcessInput(s.record, s.keys.data(), engine->uiBlocking);
+    // A full pass: the head-up display takes the pointer and the keys, not only their state.
+    VCUIEvent* hudEvent = ui.ProcessInput(s.record, s.keys.data(), false);
     s.record.dx = s.record.dy = s.record.wheel = 0;
     g.mousePoint = ui.GetPointerPoint();
     g.mouseEvents = engine->cutSceneFlag != 0 || !ui.mouse ? 0 : ui.mouse->flags;
@@ -845,14 +846,12 @@ void MWGame::DrawWorld(RunState& s)
 void MWGame::PaceAndPresent(RunState& s)
 {
     GameInput& g = s.g;
-    // At most 25 frames per second (2.5 in slow motion).
+    // At most 25 frames per second.
     if (drawManager != nullptr) drawManager->SetBlankFlag(g.commandLineOpen != 0);
     if (g.commandLineOpen == 0 && g.thumbnail == 0) {
-        const uint32_t period = g.slowMotion != 0 ? kSlowFramePeriodMs : kFramePeriodMs;
-        const uint32_t sleepBelow = g.slowMotion != 0 ? kSlowFrameSleepBelowMs : kFrameSleepBelowMs;
-        for (uint32_t elapsed = s.clock.now() - s.frameStart; elapsed < period;
+        for (uint32_t elapsed = s.clock.now() - s.frameStart; elapsed < kFramePeriodMs;
              elapsed = s.clock.now() - s.frameStart)
-            if (elapsed < sleepBelow) s.clock.sleepMs(1);
+            if (elapsed < kFrameSleepBelowMs) s.clock.sleepMs(1);
     }
     if (sound != nullptr) sound->Update();
     if (!s.menuPending && s.tickResult != MWEngine::kMissionFailed &&

@@ -80,13 +80,6 @@ struct GameInput {
     std::array<uint8_t, 6> quickActionBlinkRequest{};
     // The window lost the focus: the run loop pauses the game.
     uint8_t focusLost = 0;
-    // Frames are paced at 400 ms instead of 40 ms.
-    uint8_t slowMotion = 0;
     // The screen thumbnail is refreshed and frames are not paced.
     uint8_t thumbnail = 0;
-
-    // Read by the world's overlay tuning.
-    uint8_t cameraUpdate = 0;
-    uint8_t modifierTurn = 0;
-    uint8_t modifierSetting = 0;
 };

@@ -79,7 +79,7 @@ MWBrannock::MWBrannock() : MWElementActorPC(MWElementKind::kBrannock)
     TakeProfile(kProfileId);
     // Twice the size, nobody is killed at point-blank range.
     const MWEngine* engine = MWEngine::Instance();
-    if (engine != nullptr && engine->doubleSizeMode != 0 && weapon != nullptr)
+    if (engine != nullptr && engine->level25Flag != 0 && weapon != nullptr)
         weapon->lethalPercent = 0;
 }
 

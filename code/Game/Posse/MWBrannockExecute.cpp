@@ -179,7 +179,7 @@ int32_t MWBrannock::ExecuteBlowOrder(MWOrder* order, int32_t orderKind)
         return status;
     }
     const MWEngine* engine = MWEngine::Instance();
-    const bool doubleSize = orderKind == 36 && engine != nullptr && engine->doubleSizeMode != 0;
+    const bool doubleSize = orderKind == 36 && engine != nullptr && engine->level25Flag != 0;
     QueueHit(target, MWStepCommand::kHit, kBlowStrength, doubleSize ? 0 : kBlowStun,
              sprite->direction, 0);
     return status;

@@ -52,7 +52,6 @@ void MWEngine::PlaceCamera(const VCGeoPoint2D& point)
 
 bool MWEngine::CenterOnMember(uint16_t bit)
 {
-    if (shadowPolygon->holdsView != 0) return true;
     if (MWElementActorPC* member = GetMember(bit)) {
         CenterCameraOnElement(member);
         member->RestartHighlight();

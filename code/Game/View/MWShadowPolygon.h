@@ -261,8 +261,6 @@ public:
     SpanRoutine spanZoom1 = &MWShadowPolygon::SpanFull;
     SpanRoutine spanZoom2 = &MWShadowPolygon::SpanDouble;
     SpanRoutine spanZoomHalf = &MWShadowPolygon::SpanHalf;
-    // The view-cone display holds the view: the camera neither follows nor is tuned.
-    uint8_t holdsView = 0;
     // Raster size in cells, for the bounds of every raster access.
     int32_t rasterHeight = 0;
     // The settings of this Draw, for the night light search that the NPC's sight shares.

@@ -209,6 +209,8 @@ public:
     std::string reservedText;
     uint8_t cutSceneFlag = 0;
     uint8_t holdByte = 0;
+    // Set from a cut-scene's start to its end (sequence commands 13 and 14): the level's
+    // briefing runs, and the mission menu offers its skip.
     uint8_t savedCutSceneByte = 0;
     uint8_t restoreModePending = 0;
     // View references.
@@ -279,6 +281,7 @@ public:
         uint16_t kind = 0;
     };
     std::vector<JumpPreviewPoint> jumpPreviewPath;
+    // Cleared by a cut-scene's start, set by its end: the briefing is over.
     uint8_t normalPlay = 0;
     // The posse (also entries of the element list) and the lists of actors by kind.
     MWBrannock* brannock = nullptr;
@@ -327,10 +330,6 @@ public:
     uint8_t loadedNotice = 0;
     uint16_t noticeCountdown = 0;
     uint8_t maskFlag = 0;
-    // Every figure drawn twice as large; nothing sets it yet.
-    uint8_t doubleSizeMode = 0;
-    // Set while the parts of mobile elements are not to be drawn (masked effects ask it).
-    uint8_t hideMobileParts = 0;
     uint8_t miscLevelByte = 0;
     uint16_t tint = 0;
     uint8_t ambientSwitch = 0;
@@ -346,6 +345,8 @@ public:
     // Animal alerts, debug outlines, order records, level flags, failed path requests.
     CursorList<OutlineRecord*> outlines;
     CursorList<PointerRecord*> pointerList;
+    // The level is "Level_25" or "level_25": its double-size mode, every figure drawn twice as
+    // large.
     uint8_t level25Flag = 0;
     uint8_t stashedSelection = 0;
     uint32_t saveVersion = 0;
@@ -461,17 +462,9 @@ public:
     uint32_t briefingSaves = 0;
 
     uint32_t framesDrawn = 0;
-    // Set while the level's briefing runs, and once it has ended.
-    uint8_t briefingRunning = 0;
-    uint8_t briefingEnded = 0;
     // The save that skips the briefing ("Data\Levels\Briefing\" + a script string).
     std::string skipSaveName;
-    uint8_t uiBlocking = 0;
     uint8_t showAllObjectives = 0;
-    // Switches of the player's look at NPCs (action type 9): every NPC may be looked at; and,
-    // while the other is on, only those that are awake and look about.
-    uint8_t npcShowAll = 0;
-    uint8_t npcLookRequired = 0;
     uint8_t cursorBusy = 0;
 
     // Step lifetimes: before the sequence manager frees steps, every step pointer the world

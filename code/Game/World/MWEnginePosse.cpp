@@ -20,7 +20,6 @@
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
 #include "VCLIBNG/Resource/VCResourceManager.h"
-#include "View/MWShadowPolygon.h"
 #include "World/MWSector.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -474,10 +473,12 @@ void MWEngine::StrikeElement(MWElement* element)
     }
 }
 
+// The test overlay is tuned with the arrows: the latched watch tool hands the record to the
+// camera instead; the held watch key turns the cone and lifts the eye; the beacon key's release
+// changes the two settings.
 void MWEngine::TuneViewOverlay(const GameInput& record)
 {
-    if (shadowPolygon->holdsView != 0) return;
-    if (record.cameraUpdate != 0) {
+    if (record.watchLatched != 0) {
         GameInput input = record;
         UpdateCamera(input);
         return;
@@ -488,33 +489,33 @@ void MWEngine::TuneViewOverlay(const GameInput& record)
                                             m_overlay.direction.x * s + m_overlay.direction.y * c);
     };
     if (record.scrollLeft != 0) {
-        if (record.modifierTurn != 0)
+        if (record.watchMode != 0)
             turn(-kOverlayTurn);
-        else if (record.modifierSetting != 0)
+        else if (record.cycleBeacon != 0)
             m_overlay.floatSetting -= kOverlayFloatStep;
         else
             m_overlay.eye.x -= 1.0f;
     }
     if (record.scrollRight != 0) {
-        if (record.modifierTurn != 0)
+        if (record.watchMode != 0)
             turn(kOverlayTurn);
-        else if (record.modifierSetting != 0)
+        else if (record.cycleBeacon != 0)
             m_overlay.floatSetting += kOverlayFloatStep;
         else
             m_overlay.eye.x += 1.0f;
     }
     if (record.scrollUp != 0) {
-        if (record.modifierTurn != 0)
+        if (record.watchMode != 0)
             m_overlay.eye.z += 1.0f;
-        else if (record.modifierSetting != 0)
+        else if (record.cycleBeacon != 0)
             ++m_overlay.setting;
         else
             m_overlay.eye.y -= 1.0f;
     }
     if (record.scrollDown != 0) {
-        if (record.modifierTurn != 0)
+        if (record.watchMode != 0)
             m_overlay.eye.z -= 1.0f;
-        else if (record.modifierSetting != 0)
+        else if (record.cycleBeacon != 0)
             --m_overlay.setting;
         else
             m_overlay.eye.y += 1.0f;

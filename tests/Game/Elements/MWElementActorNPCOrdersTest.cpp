@@ -1150,32 +1150,30 @@ TEST_F(NPCOrdersTest, StunnedAndLookingNPCs)
         int type;
         uint8_t stunned;
         uint8_t lookState;
-        uint8_t showAll;
-        uint8_t lookRequired;
         bool captive;
+        bool hit;
         bool expected;
     };
     const Case cases[] = {
-        // Type 9: a looking NPC always; others when everything is shown or looks are not needed.
-        {9, 0, 2, 0, 1, false, true},
-        {9, 1, 2, 0, 1, false, false},
-        {9, 0, 0, 0, 1, false, false},
-        {9, 0, 0, 1, 1, false, true},
-        {9, 1, 0, 0, 0, false, true},
+        // Type 9: whoever is hit, awake or stunned, looking about or not.
+        {9, 0, 2, false, true, true},
+        {9, 1, 2, false, true, true},
+        {9, 0, 0, false, true, true},
+        {9, 1, 0, false, true, true},
+        {9, 0, 2, false, false, false},
         // Type 11: stunned and not held prisoner.
-        {11, 1, 2, 0, 0, false, true},
-        {11, 0, 2, 0, 0, false, false},
-        {11, 1, 2, 0, 0, true, false},
+        {11, 1, 2, false, true, true},
+        {11, 0, 2, false, true, false},
+        {11, 1, 2, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " stunned " << int(c.stunned)
-                                        << " look " << int(c.lookState));
-        engine->npcShowAll = c.showAll;
-        engine->npcLookRequired = c.lookRequired;
+                                        << " look " << int(c.lookState) << " hit " << c.hit);
         NPC* npc = NewNPC();
         npc->stunned = c.stunned;
         npc->vision.lookState = c.lookState;
         npc->captiveTaken = c.captive ? 1 : 0;
+        npc->hit = c.hit;
         EXPECT_EQ(npc->CanPerformAction(VCGeoPoint2D(), nullptr, c.type), c.expected);
     }
 }

@@ -7,6 +7,9 @@
 
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
+#include "AI/MWSequenceElement.h"
+#include "AI/MWSequenceManager.h"
+#include "AI/MWStepCommands.h"
 #include "BootMenuAssets/PixelFont.h"
 #include "Common/GameClock.h"
 #include "Common/GameSettings.h"
@@ -14,11 +17,13 @@
 #include "Flow/Launcher.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
+#include "LevelWriter/ScriptStringsWriter.h"
 #include "Posse/MWElementActorPC.h"
 #include "Posse/MWGameInputTranslator.h"
 #include "Profile/MWPlayerProfile.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/SampleFont.h"
+#include "ScriptAPI/MWScriptMission.h"
 #include "ScriptAPI/VMCoreCustom.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
 #include "Sound/MWSound.h"
@@ -326,15 +331,88 @@ TEST_F(GameRunTest, LevelThatDidNotLoadIsNotPlayed)
     EXPECT_FALSE(g.engine->pathFinder->running);
 }
 
+// The level's script strings: its skip save's name, "skip" (string 0).
+void WriteSkipString()
+{
+    ASSERT_TRUE(ScriptStringsWriter::Write(std::string("levels/") + kLevel + ".stf", {"skip"}));
+}
+
+// A step of the briefing's cut-scene, carried out by the world at its next tick.
+void QueueCutSceneStep(MWEngine& engine, int32_t command)
+{
+    auto* step = new MWSequenceElement;
+    step->command = command;
+    engine.sequenceManager.AddSingleStep(step);
+}
+
+// The cut-scene's end ends the briefing: the next frame drops the skip save's name and, when
+// the run was only for the briefing, quits.
 TEST_F(GameRunTest, QuitAfterBriefingStopsThePathFinderToo)
 {
+    WriteSkipString();
     MWGame& g = Make();
     GameSettings::Current().quitAfterBriefing = 1;
-    g.engine->briefingEnded = 1;
-    g.engine->skipSaveName = "Data\\Levels\\Briefing\\skip";
+    gEachFrame = [](MWGame& game) {
+        if (game.framesRun == 1) {
+            ScriptNatives::SetSkipData(0);
+            QueueCutSceneStep(*game.engine, MWStepCommand::kCutSceneStart);
+        }
+        if (game.framesRun == 3) {
+            EXPECT_EQ(game.engine->skipSaveName, "Data\\Levels\\Briefing\\skip")
+                << "the briefing runs on";
+            QueueCutSceneStep(*game.engine, MWStepCommand::kCutSceneEnd);
+        }
+        if (game.framesRun > 20) QuitRequested = true; // never reached
+    };
     EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_LT(g.framesRun, 10u);
     EXPECT_FALSE(g.engine->pathFinder->running);
     EXPECT_TRUE(g.engine->skipSaveName.empty());
+}
+
+// While the briefing's cut-scene runs the mission menu is the briefing's: its third button
+// skips the briefing, loading the skip save (here a copy of a quick save made just before it, so
+// the world goes back to it); in the mission the same button is the save page.
+TEST_F(GameRunTest, TheMenuDuringTheBriefingSkipsIt)
+{
+    WriteSkipString();
+    MWGame& g = Make();
+    // The world's tick at the end of each frame.
+    static std::vector<uint32_t> ticks;
+    ticks.clear();
+    gEachFrame = [this](MWGame& game) {
+        ticks.push_back(game.engine->tickCounter);
+        // Saved in the next frame's event pass, before its tick (the cut-scene takes the keys).
+        if (game.framesRun == 1) Tap(SDL_SCANCODE_F5);
+        if (game.framesRun == 2) {
+            ScriptNatives::SetSkipData(0);
+            QueueCutSceneStep(*game.engine, MWStepCommand::kCutSceneStart);
+        }
+        if (game.framesRun == 4) {
+            ASSERT_EQ(game.engine->savedCutSceneByte, 1);
+            std::filesystem::create_directories("data/levels/briefing");
+            std::filesystem::copy_file("profile_00_quicksave", "data/levels/briefing/skip");
+            game.translator->SetCommandState(MWGameInputTranslator::kSetMenuRequested);
+        }
+        if (game.framesRun == 20) QuitRequested = true;
+    };
+    // The menu reads the player's keys.
+    menu->input = input.get();
+    MenuScript script;
+    script.Choose("mission", 2);
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_EQ(script.opened, std::vector<std::string>{"mission"});
+    EXPECT_TRUE(script.unscripted.empty());
+    EXPECT_EQ(g.framesRun, 21u);
+    // The world went back once, after the menu, to the quick save's tick, and ticked on from
+    // there in the menu's frame.
+    ASSERT_EQ(ticks.size(), 21u);
+    std::vector<size_t> back;
+    for (size_t i = 1; i < ticks.size(); ++i)
+        if (ticks[i] < ticks[i - 1]) back.push_back(i);
+    ASSERT_EQ(back.size(), 1u) << ::testing::PrintToString(ticks);
+    EXPECT_GT(back[0], 4u);
+    EXPECT_EQ(ticks[back[0]], ticks[2]) << ::testing::PrintToString(ticks);
 }
 
 TEST_F(GameRunTest, QuickSaveIsRefusedDuringDialoguesAndInStates11And12)

@@ -1,19 +1,26 @@
 // Brannock: whether he can act on a target by command, his throw's range by day and night and
 // its impact value, the steps he refuses and what they need first, his orders on a sprite with
-// every animation (stab, blows, throw, watch, body, saddle, girth), and his save record.
+// every animation (stab, blows, throw, watch, body, saddle, girth) in a level of his size and
+// in the twice-sized one, and his save record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AI/MWStepCommands.h"
+#include "CatalogueBuilder/CatalogueWriter.h"
+#include "Common/GameSettings.h"
 #include "Elements/MWElementActorHorse.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWElementTarget.h"
+#include "LevelWriter/HunkFile.h"
 #include "Posse/MWBrannock.h"
 #include "Posse/MWParson.h"
 #include "World/MWConnection.h"
@@ -69,6 +76,24 @@ protected:
         spritetest::GiveActionRows(*object->sprite);
         engine->elementList.push_back(object);
         return object;
+    }
+    // Loads an empty level of the name into the world, with the sample catalogues.
+    void LoadLevel(const std::string& name)
+    {
+        ASSERT_TRUE(CatalogueWriter::WriteSampleCatalogueFiles("."));
+        std::filesystem::create_directories("levels");
+        GameSettings::Current().levelsFolder = "levels";
+        // The file layer finds names in lower case.
+        std::string file = name;
+        std::transform(file.begin(), file.end(), file.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        ASSERT_TRUE(HunkFile().Save("levels/" + file + ".mwd"));
+        ASSERT_TRUE(engine->LoadLevel(name));
+    }
+    void TearDown() override
+    {
+        GameSettings::Current() = GameSettings{};
+        OrderFixture::TearDown();
     }
     // The hit steps the manager holds, as (command, first parameter, second parameter).
     std::vector<std::vector<int32_t>> Hits() const
@@ -332,21 +357,23 @@ TEST_F(BrannockTest, StabsAndBlowsQueueTheirHits)
 {
     const struct {
         const char* name;
+        const char* level;
         int32_t command;
         bool stunned;
-        uint8_t doubleSize;
         int32_t kind;
         std::vector<int32_t> hit;
     } cases[] = {
-        {"stab", 89, false, 0, 35, {48, 1000, 0}},
-        {"stab on a stunned man", 89, true, 0, 111, {48, 1000, 0}},
-        {"blow", 44, false, 0, 36, {45, 10, 50}},
-        {"blow twice the size", 44, false, 1, 36, {45, 10, 0}},
+        {"stab", "Level_24", 89, false, 35, {48, 1000, 0}},
+        {"stab on a stunned man", "Level_24", 89, true, 111, {48, 1000, 0}},
+        {"blow", "Level_24", 44, false, 36, {45, 10, 50}},
+        // Level 25 is played twice the size: his blow stuns nobody there.
+        {"blow twice the size", "Level_25", 44, false, 36, {45, 10, 0}},
+        {"stab twice the size", "Level_25", 89, false, 35, {48, 1000, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        LoadLevel(c.level);
         engine->sequenceManager.queue.clear();
-        engine->doubleSizeMode = c.doubleSize;
         auto* victim = At(120, 100);
         victim->stunned = c.stunned ? 1 : 0;
         S* step = StepOn(c.command, victim);

@@ -114,26 +114,25 @@ TEST_F(MaskedTest, StoppedOwnerKeepsTheFrame)
     EXPECT_EQ(Frames(*part, 3), (std::vector<int>{1, 1, 0}));
 }
 
-TEST_F(MaskedTest, DrawnOnlyWhilePartOwnerAndEngineShowThem)
+TEST_F(MaskedTest, DrawnOnlyWhilePartAndOwnerAreActive)
 {
     MWElementMobile mobile;
     const struct {
         const char* name;
-        bool hidden;
         uint8_t active;
         bool withOwner;
         uint8_t ownerActive;
         bool drawn;
     } cases[] = {
-        {"shown", false, 1, true, 1, true},           {"no owner yet", false, 1, false, 0, true},
-        {"parts hidden", true, 1, true, 1, false},    {"inactive part", false, 0, true, 1, false},
-        {"inactive owner", false, 1, true, 0, false},
+        {"shown", 1, true, 1, true},
+        {"no owner yet", 1, false, 0, true},
+        {"inactive part", 0, true, 1, false},
+        {"inactive owner", 1, true, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MWElementFXMasked* part = LoadPart();
         ASSERT_NE(part, nullptr);
-        engine->hideMobileParts = c.hidden ? 1 : 0;
         part->active = c.active;
         part->owner = c.withOwner ? &mobile : nullptr;
         mobile.active = c.ownerActive;
@@ -143,7 +142,6 @@ TEST_F(MaskedTest, DrawnOnlyWhilePartOwnerAndEngineShowThem)
             EXPECT_EQ(Read(view)[size_t(10) * kViewWidth + 4], kRed);
         }
     }
-    engine->hideMobileParts = 0;
     // Never painted into the background.
     EXPECT_TRUE(BackgroundUntouched());
 }

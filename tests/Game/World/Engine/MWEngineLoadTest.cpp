@@ -9,6 +9,7 @@
 #include "Elements/MWElementFXMasked.h"
 #include "Elements/MWElementMobile.h"
 #include "Elements/MWElementProjectile.h"
+#include "Elements/MWFirearm.h"
 #include "Elements/MWPsychoanalyst.h"
 #include "LevelWriter/ScriptStringsWriter.h"
 #include "Posse/MWBrannock.h"
@@ -240,6 +241,28 @@ TEST_F(EngineLoadTest, OnlyTheTwoExactNamesMarkLevel25)
         MWEngine& world = MakeEngine();
         world.LoadLevel(name);
         EXPECT_EQ(world.level25Flag, flag) << name;
+    }
+}
+
+// Level 25 is played twice the size: Brannock, made by its load, carries a firearm that kills
+// nobody at point-blank range there; in any other level it keeps the catalogue's share.
+TEST_F(EngineLoadTest, Level25TakesPointBlankKillsFromBrannocksFirearm)
+{
+    ASSERT_TRUE(charactertest::WriteCharacterSprite());
+    HunkFile level;
+    level.Hunk("ELEM", ElementPayload({{CharacterRecord::kBrannockTypeCode,
+                                        charactertest::Character(150, 100).Write()}}));
+    WriteLevel("level_25", level);
+    WriteLevel("level_24", level);
+    const std::pair<const char*, bool> cases[] = {{"Level_25", true}, {"Level_24", false}};
+    for (const auto& [name, twice] : cases) {
+        SCOPED_TRACE(name);
+        MWEngine& world = MakeEngine();
+        ASSERT_TRUE(world.LoadLevel(name));
+        EXPECT_EQ(world.level25Flag, twice ? 1 : 0);
+        ASSERT_NE(world.brannock, nullptr);
+        ASSERT_NE(world.brannock->weapon, nullptr);
+        EXPECT_EQ(world.brannock->weapon->lethalPercent == 0, twice);
     }
 }
 

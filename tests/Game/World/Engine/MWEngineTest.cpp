@@ -150,11 +150,6 @@ TEST_F(EngineTest, CentringOnMembers)
     world.backgroundValid = 0;
     EXPECT_TRUE(world.CenterOnMember(32));
     EXPECT_EQ(world.backgroundValid, 1);
-    // While the view-cone display holds the view nothing moves.
-    world.shadowPolygon->holdsView = 1;
-    PlaceAtWorldPoint(*brannock, 3000, 1200, 100);
-    EXPECT_TRUE(world.CenterOnMember(MWEngine::kBitBrannock));
-    EXPECT_EQ(world.cameraPosition, VCGeoPoint2D(360, 620));
 }
 
 } // namespace
