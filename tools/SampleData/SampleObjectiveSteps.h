@@ -16,8 +16,7 @@ constexpr uint16_t kGetProperty = 47;
 constexpr uint16_t kCompleteObjective = 181;
 // GetProperty's health.
 constexpr int32_t kHealthProperty = 10;
-// The postures of a man down: lying senseless (2, or 17 in his special state), lying tied (7)
-// and dead (15).
+// The postures of a man down: lying (2, or 17 while senseless), lying tied (7) and dead (15).
 constexpr int32_t kDownPostures[] = {2, 7, 15, 17};
 
 // Cell 4 holds the man: `objective` is done when he lies senseless or tied, or his health is

@@ -642,11 +642,6 @@ private:
     // ---------------------------------------------------------------------------------------
     // Return to the routine, the alarm spread among NPCs, giving up and combat entry.
 public:
-    // A slow patrol, which the way back reads (the save block keeps whether the routine
-    // resumed). The actor being checked on (its checked count was raised when it was taken off
-    // the list) is the base's watchedActor.
-    uint8_t slowPatrol = 0;
-
     // Event 14 with the seen element's place (for a human in a building, one of the building's
     // places for each receiver) to every other NPC outside buildings and not in state 0 that
     // is nearer than 150 (larger coordinate difference) or sees this NPC.
@@ -719,8 +714,6 @@ public:
     uint8_t watchFlag = 0;
     // Doors still to try towards a held element.
     uint8_t passageCounter = 0;
-    // Set while the partner is not to be told of a prisoner.
-    uint8_t partnerBusy = 0;
 
 private:
     // State 3 by event; state 4's look-around loop and its other events.

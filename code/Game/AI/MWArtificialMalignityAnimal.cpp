@@ -216,8 +216,7 @@ void MWArtificialMalignity::NotifyPrisonerOrSelf()
     prisonerNoticeFlag = 1;
     if (IsAtUsableTarget()) return;
     auto* partner = dynamic_cast<MWElementActorNPC*>(threeElements[2]);
-    if (partnerBusy == 0 && partner != nullptr && !partner->IsDying() &&
-        partner->state == kPrisonerState) {
+    if (partner != nullptr && !partner->IsDying() && partner->state == kPrisonerState) {
         MWAIEvent told;
         told.code = kEventPrisonerSeen;
         told.element = owner;

@@ -35,9 +35,7 @@ constexpr int32_t kBehaviourAtSiesta = 8;
 constexpr int32_t kBehaviourLookingAbout = 79;
 constexpr int32_t kBehaviourToWaypoint = 122;
 constexpr int32_t kBehaviourToPost = 123;
-constexpr int32_t kBehaviourSlowToPost = 124;
 constexpr int32_t kBehaviourBackToWay = 125;
-constexpr int32_t kBehaviourSlowToWaypoint = 126;
 constexpr int32_t kBehaviourAtWayAgain = 127;
 constexpr int32_t kBehaviourAtPost = 128;
 constexpr int32_t kBehaviourResting = 129;
@@ -91,7 +89,6 @@ constexpr uint32_t kVisionHorse = 8;
 // Go-to flags.
 constexpr uint16_t kWalkAlongWay = 0x44;
 constexpr uint16_t kWalkStayMounted = 0x40;
-constexpr uint16_t kWalkSlowly = 4608;
 constexpr uint16_t kWalkToHorse = 0;
 constexpr uint16_t kWalkBackToWay = 68;
 
@@ -514,21 +511,7 @@ void MWArtificialMalignity::RunRoutineStep(int32_t code)
             code == kEventTimer)
             ArriveAtPost();
         break;
-    case kBehaviourSlowToPost:
-        SetState(kStateRoutine, kBehaviourToPost);
-        GoTo(owner->postLocation, mounted ? kWalkStayMounted : kWalkSlowly);
-        break;
     case kBehaviourBackToWay: ComeBackToWay(mounted); break;
-    case kBehaviourSlowToWaypoint: {
-        const MWWaypoint* waypoint = CurrentWaypoint();
-        if (waypoint == nullptr) {
-            ResumeRoutine();
-            break;
-        }
-        SetState(kStateRoutine, kBehaviourBackToWay);
-        GoToWaypoint(waypoint, mounted ? kWalkStayMounted : kWalkSlowly);
-        break;
-    }
     case kBehaviourAtWaypoint:
         if (code == kEventTimer) owner->SetVisionMode(kVisionWalking);
         break;

@@ -35,13 +35,9 @@ constexpr uint16_t kCheckWalkFlags = 1;
 // The way back: behaviours, walking flags and reaches.
 constexpr int32_t kBehaviourRideBack = 143;
 constexpr int32_t kBehaviourBackToWay = 125;
-constexpr int32_t kBehaviourSlowToWaypoint = 126;
 constexpr int32_t kBehaviourToPost = 123;
-constexpr int32_t kBehaviourSlowToPost = 124;
 constexpr uint16_t kWalkBriskly = 0x40;
 constexpr uint16_t kWalkToStandingPost = 32;
-constexpr uint16_t kWalkSlowly = 0x1200;
-constexpr uint16_t kSlowReach = 10;
 constexpr float kNearWaypoint = 10.0f;
 constexpr uint32_t kVisionRoutine = 1;
 // Order codes that change the way back: a posted standing action, an order to clear.
@@ -182,30 +178,22 @@ void MWArtificialMalignity::ResumeRoutine()
 
     const bool riding = owner->horse != nullptr;
     const MWHikingGuide::Way* way = patrolWalker.GetWay();
-    if (riding && returnFlag != 0 && slowPatrol == 0) {
+    if (riding && returnFlag != 0) {
         SetState(kStateRoutine, kBehaviourRideBack);
         GoTo(returnPlace, kWalkBriskly);
     } else if (hasPatrolPath != 0 && way != nullptr && !way->empty() && outsideFlag != 0) {
         const MWWaypoint* target = patrolWalker.RejoinFrom(
             GetElementLocation(owner, false).GetPoint(), kNearWaypoint);
-        if (slowPatrol == 0 || riding) {
-            SetState(kStateRoutine, kBehaviourBackToWay);
-            GoToWaypoint(target, static_cast<uint16_t>(walkFlags + kWalkBriskly));
-        } else {
-            SetState(kStateRoutine, kBehaviourSlowToWaypoint);
-            GoToLocation(target->GetPlace(), kSlowReach, kWalkSlowly);
-        }
+        SetState(kStateRoutine, kBehaviourBackToWay);
+        GoToWaypoint(target, static_cast<uint16_t>(walkFlags + kWalkBriskly));
     } else if (postFlag != 0) {
         if (owner->GetActionCode() != kOrderStand) {
             SetState(kStateRoutine, kBehaviourToPost);
             GoTo(owner->postLocation, kWalkToStandingPost);
         }
-    } else if (slowPatrol == 0) {
+    } else {
         SetState(kStateRoutine, kBehaviourToPost);
         GoTo(owner->postLocation, kWalkBriskly);
-    } else {
-        SetState(kStateRoutine, kBehaviourSlowToPost);
-        GoToLocation(owner->postLocation, kSlowReach, kWalkSlowly);
     }
     combatDecisionFlag = 0;
     prisonerNoticeFlag = 0;

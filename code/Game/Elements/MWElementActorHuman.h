@@ -182,9 +182,6 @@ public:
     uint16_t stunLevel = 0;
     uint8_t stunned = 0;
     uint8_t mayUseHorses = 1;
-    // Set while the human is in its special state: a posse member is then not ready, and a
-    // standing human reads as posture 17.
-    uint8_t stateFlag = 0;
     int16_t health = kStartHealth;
     MWElement* horse = nullptr;
     MWElement* holder = nullptr;

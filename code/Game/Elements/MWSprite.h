@@ -284,9 +284,4 @@ public:
     bool IsOpaqueAt(const VCGeoPoint2D& point, VCSurfaceId surface);
     // Entries the outline runs have room for.
     uint32_t outlineRunsCapacity = 0;
-
-    // ---------------------------------------------------------------------------------------
-    // Asks the frame pass to draw the character highlighted although it is not selected; not
-    // saved.
-    uint8_t highlightRequest = 0;
 };

@@ -327,8 +327,6 @@ private:
     void RemoveTitBits();
 
 public:
-    // The action another mode keeps; null when none.
-    const void* alternateAction = nullptr;
     // The camera restarts the selection highlight; counted until it is drawn.
     void RestartHighlight() { ++highlightRestarts; }
     uint32_t highlightRestarts = 0;

@@ -17,10 +17,11 @@ namespace {
 constexpr int32_t kSpecialWalkMode = 6;
 constexpr uint16_t kScriptStunned = 300;
 
+// Lying knocked out reads as posture 17, the one that knocks a human out when set.
 int32_t LyingPosture(const MWElementActorHuman& human)
 {
     if (human.actorState == kSpecialWalkMode) return 7;
-    return human.stateFlag != 0 ? 17 : 2;
+    return human.stunned != 0 ? 17 : 2;
 }
 
 int32_t HeldPosture(const MWElementActorHuman& human)

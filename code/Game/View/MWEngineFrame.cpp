@@ -389,7 +389,6 @@ bool MWEngine::DrawElementsInOrder(VCSurfaceId target, const VCGeoBoundingBox2D&
         }
         uint32_t flags = 0;
         if (IsPlayerCharacter(*element)) {
-            if (sprite.highlightRequest != 0) flags = kHighlightDrawFlag;
             for (uint32_t i = 0; i < selection.GetCount() && flags == 0; ++i)
                 if (*selection.GetAt(static_cast<int32_t>(i)) == element)
                     flags = kHighlightDrawFlag;

@@ -390,7 +390,7 @@ public:
     // Present, health above 0, not stunned, actor-active.
     bool IsMemberReady(uint16_t bit) const;
     bool HasPendingAction(uint16_t bit) const;
-    // Hollis (4) and Olmedo (16) only.
+    // Hollis (4) and Olmedo (16) only: their alternate action is working a mounted gun.
     bool MemberHasAlternateAction(uint16_t bit) const;
     bool HasAlternateActionChanged(uint16_t bit);
     bool IsMemberBlocked(uint16_t bit) const;

@@ -92,7 +92,7 @@ bool MWEngine::MemberHasAlternateAction(uint16_t bit) const
 {
     if (bit != kBitHollis && bit != kBitOlmedo) return false;
     const MWElementActorPC* member = GetMember(bit);
-    return member != nullptr && member->alternateAction != nullptr;
+    return member != nullptr && member->gun != nullptr;
 }
 
 bool MWEngine::HasAlternateActionChanged(uint16_t bit)

@@ -580,11 +580,6 @@ TEST_F(RoutineTest, TheStepMachineAsATable)
          "timer 42\n"
          "events 4\n",
          [](Gunman* npc) { npc->postFlag = 1; }},
-        {"124 slowly to the post", 2, 124, [] { return Bare(4); },
-         "state 2/128 alert 0 vision 0\n"
-         "timer 42\n"
-         "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
-         "events 4 4\n"},
         {"125 back at a waypoint with commands", 2, 125, [] { return Bare(4); },
          "state 2/127 alert 0 vision 0\n"
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c4 s:- r:- t:-\n"
@@ -603,18 +598,6 @@ TEST_F(RoutineTest, TheStepMachineAsATable)
          "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
          "events 4 4 4\n",
          on(single, 0)},
-        {"126 slowly to the way", 2, 126, [] { return Bare(4); },
-         "state 2/125 alert 0 vision 0\n"
-         "goto (300,100) f4608\n"
-         "step 23 #1 a3/0 n0 f0/0 (300,100) v0 c-1 s:- r:- t:-\n"
-         "events 4\n",
-         on(plain, 2)},
-        {"126 a way of none", 2, 126, [] { return Bare(4); },
-         "state 2/128 alert 0 vision 0\n"
-         "timer 42\n"
-         "step 29 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"
-         "events 4 4\n",
-         on(empty, 0)},
         {"143 ride back", 2, 143, [] { return Bare(4); },
          "state 2/143 alert 0 vision 0\n"
          "step 52 #1 a185/0 n0 f0/0 (0,0) v0 c0 s:- r:- t:-\n"

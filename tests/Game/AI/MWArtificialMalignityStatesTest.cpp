@@ -282,7 +282,6 @@ TEST_F(StatesTest, ResumeRoutineChoosesTheWayBack)
         float x;
         bool way;
         bool outside;
-        bool slow;
         bool standingPost;
         int32_t order;
         bool riding;
@@ -293,19 +292,15 @@ TEST_F(StatesTest, ResumeRoutineChoosesTheWayBack)
     };
     // The post is where the NPC stands at first, (100, 300).
     const Case cases[] = {
-        {"5 from the nearest waypoint: on to the next", 295, true, true, false, false, 0, false,
-         false, 125, 400, 0x40},
-        {"12 before it: to it", 288, true, true, false, false, 0, false, false, 125, 300, 0x40},
-        {"beyond it: to the next", 312, true, true, false, false, 0, false, false, 125, 400, 0x40},
-        {"slowly along the way", 288, true, true, true, false, 0, false, false, 126, 300,
-         0x1200 | 0x400},
-        {"a way but still inside: the post", 288, true, false, false, false, 0, false, false, 123,
-         100, 64},
-        {"to the post", 288, false, false, false, false, 0, false, false, 123, 100, 64},
-        {"slowly to the post", 288, false, false, true, false, 0, false, false, 124, 100,
-         0x1200 | 0x400},
-        {"a standing post", 288, false, false, false, true, 0, false, false, 123, 100, 32},
-        {"riding back", 288, true, true, false, false, 0, true, true, 143, 640, 64},
+        {"5 from the nearest waypoint: on to the next", 295, true, true, false, 0, false, false,
+         125, 400, 0x40},
+        {"12 before it: to it", 288, true, true, false, 0, false, false, 125, 300, 0x40},
+        {"beyond it: to the next", 312, true, true, false, 0, false, false, 125, 400, 0x40},
+        {"a way but still inside: the post", 288, true, false, false, 0, false, false, 123, 100,
+         64},
+        {"to the post", 288, false, false, false, 0, false, false, 123, 100, 64},
+        {"a standing post", 288, false, false, true, 0, false, false, 123, 100, 32},
+        {"riding back", 288, true, true, false, 0, true, true, 143, 640, 64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,7 +318,6 @@ TEST_F(StatesTest, ResumeRoutineChoosesTheWayBack)
             npc->patrolWalker.SetWay(0);
         }
         npc->outsideFlag = c.outside ? 1 : 0;
-        npc->slowPatrol = c.slow ? 1 : 0;
         npc->postFlag = c.standingPost ? 1 : 0;
         std::unique_ptr<MWElementActorHorse> horse;
         if (c.riding) {

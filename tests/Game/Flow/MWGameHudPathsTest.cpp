@@ -5,6 +5,8 @@
 #include "CatalogueBuilder/CatalogueWriter.h"
 #include "Flow/MWGame.h"
 
+#include "AI/MWSequenceElement.h"
+#include "AI/MWStepCommands.h"
 #include "Elements/MWElementObject.h"
 #include "LevelWriter/CharacterRecord.h"
 #include "LevelWriter/HunkFile.h"
@@ -296,8 +298,15 @@ TEST_F(HudPathsTest, HollisAlternateStanceTakesAndReturnsTheFirstButton)
     auto* hollis = world->GetMember(kHollis);
     Select(kHollis);
     Frame();
-    int alternate = 0;
-    hollis->alternateAction = &alternate;
+    // He takes a mounted gun (his step command 61), the alternate action; the gun's order puts
+    // him at it, which our fixture's sprite has no animation for.
+    auto* gun = new MWElementObject;
+    gun->sprite->SetPosition(hollis->sprite->groundPoint);
+    world->elementList.push_back(gun);
+    MWSequenceElement take;
+    take.SetTargetAction(1, MWStepCommand::kTakeMachineGun, hollis, gun, 0, 0.0f);
+    hollis->StartAction(&take, MWElementActor::kStepCommand);
+    ASSERT_EQ(hollis->gun, gun);
     hollis->sprite->posture = 13;
     hollis->actorState = 4;
     Frame();
@@ -324,7 +333,6 @@ TEST_F(HudPathsTest, HollisAlternateStanceTakesAndReturnsTheFirstButton)
     Select(kHollis | kBrannock);
     Frame();
     EXPECT_NE(g->actionType, 30);
-    hollis->alternateAction = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -156,9 +156,10 @@ TEST_F(ScriptActorStateTest, PlacingOnAPointWarnsOffAMotionAreaAndGetLocationRea
 TEST_F(ScriptActorStateTest, PosturesReadAndSet)
 {
     auto* npc = Actor<Villain>();
+    // A knocked-out human is stunned through its stun level, as a blow leaves it.
     struct Read {
         int32_t animation, movement, health;
-        uint8_t stateFlag;
+        uint8_t knockedOut;
         int32_t posture;
     };
     const Read reads[] = {{0, 0, 10, 0, 0},  {2, 6, 10, 0, 7},   {2, 0, 10, 1, 17},
@@ -170,7 +171,8 @@ TEST_F(ScriptActorStateTest, PosturesReadAndSet)
         npc->sprite->posture = r.animation;
         npc->actorState = r.movement;
         npc->health = static_cast<int16_t>(r.health);
-        npc->stateFlag = r.stateFlag;
+        npc->SetStunLevel(r.knockedOut != 0 ? 100 : 0, true);
+        EXPECT_EQ(npc->stunned, r.knockedOut);
         EXPECT_EQ(Call(kGetPosture, {H(npc)}), r.posture);
     }
     npc->sprite->posture = 0;
@@ -190,6 +192,12 @@ TEST_F(ScriptActorStateTest, PosturesReadAndSet)
     Call(kSetPosture, {H(npc), 17});
     EXPECT_EQ(npc->actionCode, 211);
     EXPECT_EQ(npc->stunLevel, 300);
+    // A standing human knocked out by the script reads back as knocked out.
+    auto* knocked = Actor<Villain>();
+    EXPECT_EQ(Call(kGetPosture, {H(knocked)}), 0);
+    Call(kSetPosture, {H(knocked), 17});
+    EXPECT_EQ(knocked->stunned, 1);
+    EXPECT_EQ(Call(kGetPosture, {H(knocked)}), 17);
     TestElement& object = Other(MWElementKind::kObject);
     EXPECT_EQ(Call(kGetPosture, {H(&object)}), -1);
     EXPECT_EQ(Said(), "Script Error: You can only get the posture of a human.");

@@ -6,6 +6,7 @@
 
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
+#include "AI/MWStepCommands.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWSprite.h"
@@ -220,14 +221,21 @@ TEST_F(PosseTest, MemberQueriesAnswerFalseForAbsentMembersAndOtherBits)
     Remove(kO);
     EXPECT_FALSE(engine->IsMemberBlocked(kO));
 
-    // The alternate action's change shows once.
+    // The alternate action is working a mounted gun: taking one (his step command 61) and
+    // leaving it each show their change once.
     EXPECT_FALSE(engine->HasAlternateActionChanged(kH));
-    engine->hollis->alternateAction = engine->hollis;
+    auto* gun = Add<MWElementObject>();
+    MWSequenceElement take;
+    take.SetTargetAction(1, MWStepCommand::kTakeMachineGun, engine->hollis, gun, 0, 0.0f);
+    engine->hollis->StartAction(&take, MWElementActor::kStepCommand);
     EXPECT_TRUE(engine->HasAlternateActionChanged(kH));
     EXPECT_FALSE(engine->HasAlternateActionChanged(kH));
     EXPECT_FALSE(engine->HasAlternateActionChanged(kB));
     EXPECT_TRUE(engine->MemberHasAlternateAction(kH));
     EXPECT_FALSE(engine->MemberHasAlternateAction(kL));
+    engine->hollis->LeaveGun();
+    EXPECT_TRUE(engine->HasAlternateActionChanged(kH));
+    EXPECT_FALSE(engine->MemberHasAlternateAction(kH));
 }
 
 TEST_F(PosseTest, SelectByMaskPutsTheLastAddedFirstAndSkipsUnselectableMembers)

@@ -499,25 +499,17 @@ TEST_F(FramePassTest, SelectedPlayerCharactersAreDrawnHighlighted)
     };
     auto* chosen = new Member;
     auto* other = new Member;
-    auto* asked = new Member;
-    asked->sprite->highlightRequest = 1;
-    auto* both = new Member;
-    both->sprite->highlightRequest = 1;
+    auto* second = new Member;
     auto* plain = new NotingElement;
     plain->kind = 0x7;
-    auto* askedPlain = new NotingElement;
-    askedPlain->kind = 0x7;
-    askedPlain->sprite->highlightRequest = 1;
-    engine->elementList = {chosen, other, asked, both, plain, askedPlain};
+    engine->elementList = {chosen, other, second, plain};
     engine->selection.AddTail(chosen);
-    engine->selection.AddTail(both);
+    engine->selection.AddTail(second);
     engine->DrawFrame(input);
     EXPECT_EQ(chosen->drawFlags, std::vector<uint32_t>{0x80000000u});
-    EXPECT_EQ(other->drawFlags, std::vector<uint32_t>{0});
-    EXPECT_EQ(asked->drawFlags, std::vector<uint32_t>{0x80000000u}) << "highlight requested";
-    EXPECT_EQ(both->drawFlags, std::vector<uint32_t>{0x80000000u});
-    EXPECT_EQ(plain->drawFlags, std::vector<uint32_t>{0});
-    EXPECT_EQ(askedPlain->drawFlags, std::vector<uint32_t>{0}) << "not a player character";
+    EXPECT_EQ(other->drawFlags, std::vector<uint32_t>{0}) << "not selected";
+    EXPECT_EQ(second->drawFlags, std::vector<uint32_t>{0x80000000u}) << "selected second";
+    EXPECT_EQ(plain->drawFlags, std::vector<uint32_t>{0}) << "not a player character";
 }
 
 TEST_F(FramePassTest, TextBrowsersShowTheirPagesInsteadOfTheScriptText)
