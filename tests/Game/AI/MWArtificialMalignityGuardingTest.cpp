@@ -199,6 +199,10 @@ TEST_F(GuardingTest, AGuardsReactionsByBehaviourAndEvent)
          "state 5/194 alert 0 vision 0\n"
          "events 8\n"
          "notified 0 noticed 1\n"},
+        {"194 waits while the prisoner holds his hands up", 194, 8, true, 60, 22,
+         "state 5/194 alert 0 vision 0\n"
+         "events 8\n"
+         "notified 0 noticed 1\n"},
         {"196 at a still prisoner: the stance step", 196, 4, true, 12, 0,
          "state 10/178 alert 0 vision 0\n"
          "step 58 #1 a185/0 n0 f0/0 (112,100) v0 c-1 s:- r:- t:pc0\n"
