@@ -5,6 +5,9 @@
 // as soon as the sweep takes him in. Walking in close to the guard, he is shot from the post at
 // once; walking in from farther off, the guard first leaves his post to come and look, and shoots
 // once he is near; standing still when noticed close, he is held at gunpoint (hands up) instead.
+// Held, he is covered from the post with no shot while he keeps still; walking off, walking when
+// the hold comes, or a noise behind the guard (the carrier running up) gets him shot from the
+// post.
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWSprite.h"
