@@ -168,8 +168,8 @@ protected:
 const LevelPoint kOutsideFence{Camp::kCamp.x0 - 70, 1000};
 const LevelPoint kBelowWall{Camp::kGuardPost.x - 105, 968};
 // Where standing still brings the hold at gunpoint.
-const std::vector<LevelPoint> kToTheConesEdge{kOutsideFence, kBelowWall,
-                                              {Camp::kGuardPost.x - 85, 1000}};
+const std::vector<LevelPoint> kToTheConesEdge{
+    kOutsideFence, kBelowWall, {Camp::kGuardPost.x - 85, 1000}};
 // Where the carrier waits, far south-east of the guard, and where he then runs to: along the
 // store's front east of the guard, behind his back while he faces Brannock.
 const LevelPoint kCarrierWait{Camp::kGuardPost.x + 350, 1400};
