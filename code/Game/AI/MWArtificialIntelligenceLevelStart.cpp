@@ -617,5 +617,4 @@ void MWArtificialIntelligence::StartDead()
     owner->SetBasicActionCode(kActionDying);
     // It lies dead from the start: no death to report now.
     owner->sprite->SetPosture(MWPositionInterface::kPostureDead);
-    owner->sprite->SetAnimation(MWPositionInterface::kPostureDead, true);
 }

@@ -745,10 +745,9 @@ void MWArtificialMalignity::AttackTarget(bool renew, bool standFirm)
         EnterCombat(standFirm);
         return;
     }
-    const bool living = !IsCaptive(target) && !IsDead(target);
     if (!renew) {
         if (!MWElementKind::IsObject(target->kind)) {
-            if (!living || !IsNoticed(target) || rounds <= 0) {
+            if (IsCaptive(target) || IsDead(target) || !IsNoticed(target) || rounds <= 0) {
                 EnterCombat(standFirm);
                 return;
             }
@@ -757,7 +756,8 @@ void MWArtificialMalignity::AttackTarget(bool renew, bool standFirm)
     } else {
         combatOffset = 0;
         combatOffsetFlag = 0;
-        if (!living || !IsNoticed(target)) {
+        // A renewed attack spares no prisoner: a guard who gives up his hold shoots him.
+        if (IsDead(target) || !IsNoticed(target)) {
             EnterCombat(standFirm);
             return;
         }

@@ -328,7 +328,7 @@ void MWArtificialMalignity::GuardMoveDone()
             ForgetGuardNoise();
         }
     } else if (behaviourCode == 196 && present) {
-        if (prisoner->sprite->animation != 0) {
+        if (prisoner->sprite->currentAnimation != 0) {
             EnterCombat(1);
         } else {
             SetState(kStateCombat, 178);
@@ -368,7 +368,7 @@ void MWArtificialMalignity::GuardTimer()
         NotifyPrisonerOrSelf();
         break;
     case 194:
-        if (present && prisoner->sprite->animation == 0) {
+        if (present && prisoner->sprite->currentAnimation == 0) {
             SetState(kStateGuarding, 196);
             GoToLocation(GetElementLocation(prisoner, false), 10, 0);
         }

@@ -1062,7 +1062,8 @@ void MWElementActorHuman::SettleFallenNPC()
         projectile->PlaceAtActor(this, false);
         projectile->active = 1;
         projectile->sprite->SetDepthNear(nullptr, false);
-        projectile->sprite->SetAnimation(kLyingProjectileAnimation, true);
+        if (auto* lying = dynamic_cast<MWElementObject*>(projectile))
+            lying->SetAnimationId(kLyingProjectileAnimation);
         npc->attachedProjectile = nullptr;
     }
 }

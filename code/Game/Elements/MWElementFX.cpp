@@ -134,7 +134,6 @@ bool MWElementFX::Update()
 
 void MWElementFX::FreezeAnimation(uint16_t animation, bool lastFrame)
 {
-    sprite->animation = animation;
     if (sprite->GetAnimationRow(animation, 0) != nullptr) {
         sprite->SetAnimationRow(animation, 0);
         sprite->currentAnimation = animation;

@@ -299,5 +299,3 @@ bool MWSprite::Serialize(VCFile& file)
     if (record.IsReading() && savedAlternate != alternateProfile) SwitchProfile();
     return MWPositionInterface::Serialize(file);
 }
-
-void MWSprite::SetAnimation(uint16_t id, bool) { animation = id; }

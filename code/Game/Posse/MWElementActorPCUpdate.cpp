@@ -125,7 +125,9 @@ void MWElementActorPC::UpdateHoldUp()
         captivePaired = 1;
     }
     if (captiveTaken == 0 && captivePaired == 0) return;
-    const bool guarded = HolderState(holder) == kGuardingState;
+    // The captor is the one who took him (the linked actor), not a carrier.
+    MWElement* captor = linkedActor;
+    const bool guarded = HolderState(captor) == kGuardingState;
     if (IsOneOf(action, {0, kHandsRaised, kHandsRaisedOther, 25, 32, 211, 271})) {
         // Giving in: the hold-up lasts while the holder guards the character.
         if (guarded) return;
@@ -138,7 +140,7 @@ void MWElementActorPC::UpdateHoldUp()
     // Anything else breaks free: the guard learns of it and no villain holds the character up.
     captiveTaken = 0;
     captivePaired = 0;
-    if (guarded) dynamic_cast<MWElementActorNPC*>(holder)->PostEvent(kEscapedEvent);
+    if (guarded) dynamic_cast<MWElementActorNPC*>(captor)->PostEvent(kEscapedEvent);
     MWEngine* engine = MWEngine::Instance();
     if (engine == nullptr) return;
     for (MWElementActorNPC* npc : engine->npcList) {

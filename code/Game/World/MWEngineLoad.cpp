@@ -68,6 +68,8 @@ constexpr uint32_t kPatchVersion = 10;
 // The background name buffer holds 31 characters and a terminator.
 constexpr uint16_t kMaxBackgroundName = 31;
 constexpr float kCellsPerPixel = 0.015625f;
+// The animation Hollis's item shows from the start.
+constexpr uint32_t kItemInHandAnimation = 123;
 
 // Where each known hunk goes.
 enum class HunkReader {
@@ -577,7 +579,7 @@ void LinkHeldItem(MWEngine& e, MWElement* element, MWElementObject* object, uint
         }
         break;
     case 0x1108:
-        element->sprite->SetAnimation(123, true);
+        if (object != nullptr) object->SetAnimationId(kItemInHandAnimation);
         if (e.hollis != nullptr) {
             e.hollis->charge = object;
             e.hollis->holdsCharge = object != nullptr && inactive && quantity != 0 ? 1 : 0;

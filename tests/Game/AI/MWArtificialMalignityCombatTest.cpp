@@ -404,9 +404,9 @@ TEST_F(CombatTest, AHoldAtGunpointHandsEnemiesToComradesAndCallsThemOffWhenIncom
         } else {
             ASSERT_EQ(comrade->handed.size(), 2u);
             EXPECT_EQ(comrade->handed[1].code, 38);
-            // The renewed attack finds its target held up and assesses the enemies again.
+            // The renewed attack goes for its target, held up as it is.
             EXPECT_EQ(npc->state, 10);
-            EXPECT_EQ(npc->behaviourCode, 167);
+            EXPECT_EQ(npc->behaviourCode, 154);
         }
     }
 }
@@ -434,6 +434,24 @@ TEST_F(CombatTest, AnAttackOnAnUnperceivedTargetEndsInTheAssessment)
     npc->AttackTarget(true, true);
     EXPECT_EQ(npc->behaviourCode, 154);
     EXPECT_EQ(npc->combatOffset, 0);
+}
+
+// A held-up target: the first attack leaves it be and assesses the enemies; a renewed one (the
+// guard giving up his hold) goes for it.
+TEST_F(CombatTest, ARenewedAttackGoesForAHeldUpTargetTheFirstDoesNot)
+{
+    for (bool renew : {false, true}) {
+        SCOPED_TRACE(renew ? "renewed" : "first");
+        auto* npc = Enlist(100, 100);
+        auto* member = Join(150, 100);
+        std::fill(std::begin(npc->awareness), std::end(npc->awareness), 2);
+        npc->HoldAtGunpoint(member);
+        ASSERT_EQ(member->captiveTaken, 1);
+        ASSERT_EQ(npc->targetActor, member);
+        npc->AttackTarget(renew, true);
+        EXPECT_EQ(npc->state, 10);
+        EXPECT_EQ(npc->behaviourCode, renew ? 154 : 167);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

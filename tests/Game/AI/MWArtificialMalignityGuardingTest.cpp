@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 
 #include "AI/MWSequenceManager.h"
 #include "Elements/MWElementProjectile.h"
+#include "Elements/MWSprite.h"
+#include "Elements/MWSpriteRow.h"
 #include "support/AI/HostileTestSupport.h"
 
 using namespace hostiletest;
@@ -71,6 +74,25 @@ protected:
         member->linkedActor = guard;
         guard->targetActor = member;
         return member;
+    }
+    // The member's sprite plays the animation (16 rows of two one-tick frames), as an order
+    // of his would play it.
+    static void Plays(PosseStandIn* member, uint32_t animation)
+    {
+        MWSprite& sprite = *member->sprite;
+        sprite.firstRows.assign(MWSprite::kAnimationCount, MWSprite::kNoRow);
+        sprite.firstRows[animation] = static_cast<uint16_t>(sprite.rows.Size());
+        for (int direction = 0; direction < 16; ++direction) {
+            auto row = std::make_unique<MWSpriteRow>();
+            for (int frame = 0; frame < 2; ++frame) {
+                MWSpriteFrame one;
+                one.duration = 1;
+                row->frames.PushBack(one);
+            }
+            row->ComputeStepLength();
+            sprite.rows.PushBack(std::move(row));
+        }
+        ASSERT_EQ(sprite.PlayAnimation(nullptr, animation, 0, false), MWSprite::kPlayStarted);
     }
     // A dynamite stick lying at the point with the fuse left.
     MWElementProjectile* Stick(float x, float y, uint16_t fuse)
@@ -177,6 +199,10 @@ TEST_F(GuardingTest, AGuardsReactionsByBehaviourAndEvent)
          "state 5/194 alert 0 vision 0\n"
          "events 8\n"
          "notified 0 noticed 1\n"},
+        {"194 waits while the prisoner holds his hands up", 194, 8, true, 60, 22,
+         "state 5/194 alert 0 vision 0\n"
+         "events 8\n"
+         "notified 0 noticed 1\n"},
         {"196 at a still prisoner: the stance step", 196, 4, true, 12, 0,
          "state 10/178 alert 0 vision 0\n"
          "step 58 #1 a185/0 n0 f0/0 (112,100) v0 c-1 s:- r:- t:pc0\n"
@@ -215,7 +241,7 @@ TEST_F(GuardingTest, AGuardsReactionsByBehaviourAndEvent)
         npc->sees = c.sees;
         npc->stimulusNoticed = 1;
         PosseStandIn* prisoner = Prisoner(npc, 100 + c.distance, 100);
-        prisoner->sprite->animation = static_cast<uint16_t>(c.prisonerAnimation);
+        Plays(prisoner, c.prisonerAnimation);
         ShellSeedRandom(kSeed);
         const std::string log = Hand(npc, c.code);
         EXPECT_EQ(log + "notified " + std::to_string(npc->prisonerNoticeFlag) + " noticed " +

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AI/MWArtificialIntelligence.h"
+#include "AI/MWOrder.h"
 #include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorNPCVillain.h"
 #include "Elements/MWElementProjectile.h"
@@ -287,6 +288,27 @@ TEST_F(ThrownWeaponTest, StrengthAgainstHealthDecidesWhetherItSticks)
             EXPECT_EQ(knife->active, 1);
         }
     }
+}
+
+// A knife stuck in a soldier who then falls from a ledge is put back lying where he lies.
+TEST_F(ThrownWeaponTest, AKnifeStuckInAFallenSoldierLiesWhereHeFalls)
+{
+    auto* npc = VillainAt({100, 100});
+    npc->health = 150;
+    auto* knife = Knife(npc, 150);
+    // Thrown as a member throws it, in its flying animation.
+    knife->SetThrownAnimation(false);
+    ASSERT_NE(Throw(*knife), nullptr);
+    ASSERT_EQ(npc->attachedProjectile, knife);
+    ASSERT_NE(knife->animationId, 123u);
+    MWOrder fall;
+    fall.kind = 226;
+    npc->newOrder = 1;
+    npc->ExecuteOrder(&fall);
+    EXPECT_EQ(npc->attachedProjectile, nullptr);
+    EXPECT_EQ(knife->active, 1);
+    EXPECT_EQ(knife->animationId, 123u);
+    EXPECT_FLOAT_EQ(knife->sprite->groundPoint.x, 100.0f);
 }
 
 TEST_F(ThrownWeaponTest, AWeaponDroppedAtADoorFallsOnTheSideItReaches)

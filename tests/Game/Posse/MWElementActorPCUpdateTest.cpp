@@ -127,48 +127,61 @@ TEST_F(PCUpdateTest, TheDeadDoNotRegenerate)
 
 TEST_F(PCUpdateTest, HoldUpRows)
 {
-    auto* holder = NewActor<Villain>();
     auto* other = NewActor<Villain>();
+    // The captor's state when the character's tick comes: 5 still guarding him, 10 gone to
+    // fight, 2 back on his routine.
     struct Case {
-        uint8_t first, second;
+        // Whether his hands were up (the first byte turned into the second) before.
+        bool handsWereUp;
         int32_t action;
-        int32_t holderState;
+        int32_t captorState;
         uint8_t firstAfter, secondAfter;
-        bool lowersHands, holderWarned, bytesCleared;
+        bool lowersHands, captorWarned, bytesCleared;
     };
     const Case cases[] = {
         // Hands raised: the first byte becomes the second; guarded, the hold-up goes on.
-        {1, 0, 22, 5, 0, 1, false, false, false},
-        // Not guarded (the holder left): free, and the raised hands come down.
-        {1, 0, 22, 2, 0, 0, true, false, false},
-        {0, 1, 24, 2, 0, 0, true, false, false},
-        {0, 1, 0, 2, 0, 0, false, false, false},
-        {0, 1, 271, 5, 0, 1, false, false, false},
+        {false, 22, 5, 0, 1, false, false, false},
+        {true, 24, 5, 0, 1, false, false, false},
+        {true, 0, 5, 0, 1, false, false, false},
+        {true, 271, 5, 0, 1, false, false, false},
+        // Not guarded (the captor went off): free, and the raised hands come down.
+        {false, 22, 2, 0, 0, true, false, false},
+        {true, 24, 10, 0, 0, true, false, false},
+        {true, 0, 2, 0, 0, false, false, false},
         // Anything else is breaking free: the guard hears of it, every villain lets go.
-        {0, 1, 3, 5, 0, 0, false, true, true},
-        {1, 0, 5, 2, 0, 0, false, false, true},
-        // Not held: nothing.
-        {0, 0, 3, 5, 0, 0, false, false, false},
+        {true, 3, 5, 0, 0, false, true, true},
+        {false, 3, 5, 0, 0, false, true, true},
+        {false, 5, 2, 0, 0, false, false, true},
+        {true, 5, 10, 0, 0, false, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.first) << int(c.second) << " action " << c.action
-                                        << " state " << c.holderState);
+        SCOPED_TRACE(testing::Message() << (c.handsWereUp ? "hands up" : "taken") << " action "
+                                        << c.action << " captor state " << c.captorState);
+        // A fresh character and captor each case: the captor takes him at gunpoint.
+        pc = NewActor<possetest::CooldownMember>();
+        pc->posseNumber = 2;
+        auto* captor = NewActor<Villain>();
+        captor->SetState(5, 194);
+        captor->HoldAtGunpoint(pc);
+        ASSERT_EQ(pc->captiveTaken, 1);
+        if (c.handsWereUp) {
+            pc->actionCode = 22;
+            pc->UpdateHoldUp();
+            ASSERT_EQ(pc->captivePaired, 1);
+        }
         engine->sequenceManager.sequences.clear();
-        holder->receivedEvents.clear();
-        holder->heldPosseMembers.fill(1);
+        captor->receivedEvents.clear();
+        captor->heldPosseMembers.fill(1);
         other->heldPosseMembers.fill(1);
-        holder->state = c.holderState;
-        pc->captiveTaken = c.first;
-        pc->captivePaired = c.second;
-        pc->holder = holder;
+        if (c.captorState != 5) captor->SetState(c.captorState, c.captorState == 10 ? 167 : 128);
         pc->actionCode = c.action;
         pc->UpdateHoldUp();
         EXPECT_EQ(pc->captiveTaken, c.firstAfter);
         EXPECT_EQ(pc->captivePaired, c.secondAfter);
         EXPECT_EQ(QueuedStep(57) != nullptr, c.lowersHands);
-        EXPECT_EQ(!holder->receivedEvents.empty() && holder->receivedEvents[0].code == 18,
-                  c.holderWarned);
-        for (const Villain* v : {holder, other}) {
+        EXPECT_EQ(!captor->receivedEvents.empty() && captor->receivedEvents[0].code == 18,
+                  c.captorWarned);
+        for (const Villain* v : {captor, other}) {
             EXPECT_EQ(v->heldPosseMembers[2], c.bytesCleared ? 0 : 1);
             EXPECT_EQ(v->heldPosseMembers[1], 1) << "only the character's own byte";
         }
@@ -180,11 +193,11 @@ TEST_F(PCUpdateTest, APosseNumberPastTheBytesTouchesNone)
     auto* holder = NewActor<Villain>();
     holder->heldPosseMembers.fill(1);
     pc->posseNumber = MWElement::kNoIndex;
-    pc->captivePaired = 1;
-    pc->holder = holder;
+    holder->SetState(5, 194);
+    holder->HoldAtGunpoint(pc);
     pc->actionCode = 3;
     pc->UpdateHoldUp();
-    EXPECT_EQ(pc->captivePaired, 0);
+    EXPECT_EQ(pc->captiveTaken, 0);
     for (uint8_t byte : holder->heldPosseMembers) EXPECT_EQ(byte, 1);
 }
 

@@ -8,6 +8,7 @@
 #include "support/World/LevelBytesFile.h"
 
 #include "Elements/MWElementFX.h"
+#include "Elements/MWSpriteRow.h"
 #include "Sound/MWSound.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "World/MWConnection.h"
@@ -108,9 +109,25 @@ protected:
         EXPECT_EQ(LoadHunk(payload), payload.Size());
         return engine->grid.GetPatchTable().empty() ? nullptr : engine->grid.GetPatchTable().back();
     }
+    // An effect element whose sprite has the patch's three animations, each a row of three
+    // one-tick frames.
     MWElementFX* AddEffect()
     {
         auto* effect = new MWElementFX();
+        MWSprite& sprite = *effect->sprite;
+        sprite.firstRows.assign(MWSprite::kAnimationCount, MWSprite::kNoRow);
+        for (uint32_t animation : {MWPatch::kAnimationReleased, MWPatch::kAnimationApplied,
+                                   MWPatch::kAnimationTransition}) {
+            sprite.firstRows[animation] = static_cast<uint16_t>(sprite.rows.Size());
+            auto row = std::make_unique<MWSpriteRow>();
+            for (int frame = 0; frame < 3; ++frame) {
+                MWSpriteFrame one;
+                one.duration = 1;
+                row->frames.PushBack(one);
+            }
+            row->ComputeStepLength();
+            sprite.rows.PushBack(std::move(row));
+        }
         engine->elementList.push_back(effect);
         return effect;
     }
@@ -186,9 +203,9 @@ TEST_F(PatchTest, ApplyThenReleaseLeavesTheBackgroundByteIdentical)
         if (c.animated) {
             // The transition runs until the effect's animation ends and switches the patch.
             EXPECT_EQ(patch->applied, 0);
-            EXPECT_EQ(patch->element->sprite->animation, MWPatch::kAnimationTransition);
-            patch->transitionRunning = 0;
-            patch->Toggle();
+            EXPECT_EQ(patch->element->sprite->currentAnimation, MWPatch::kAnimationTransition);
+            for (int tick = 0; tick < 10 && patch->applied == 0; ++tick) patch->element->Update();
+            EXPECT_EQ(patch->transitionRunning, 0);
         }
         ASSERT_EQ(patch->applied, 1);
         const std::vector<uint16_t> applied = Background();
