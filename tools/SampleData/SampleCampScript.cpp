@@ -17,11 +17,13 @@ constexpr uint16_t kGetBrannock = 29;
 constexpr uint16_t kGetParson = 31;
 constexpr uint16_t kGetOlmedo = 33;
 constexpr uint16_t kIsCharacterInside = 37;
+constexpr uint16_t kSetProperty = 46;
 constexpr uint16_t kGetProperty = 47;
 constexpr uint16_t kAddObjective = 180;
 constexpr uint16_t kChooseDefeatText = 182;
-// GetProperty's health.
+// GetProperty's health; SetProperty's healing of a knock-out.
 constexpr int32_t kHealthProperty = 10;
+constexpr int32_t kConcussionHealingProperty = 12;
 
 using Emitter = SampleScriptEmitter;
 
@@ -86,6 +88,12 @@ std::string SampleCampScript::Bytes(uint16_t prisoner, uint16_t guard, uint16_t 
     startUp.fileName = "startup.src";
     Emitter e(startUp);
     e.Begin("Initialize");
+    // The prisoner never comes to by himself: he lies senseless until he is carried out.
+    e.Load(Cell(0), prisoner);
+    e.Call(kGetActorById, {Cell(0)}, Cell(4));
+    e.Load(Cell(8), kConcussionHealingProperty);
+    e.Load(Cell(12), 0);
+    e.Call(kSetProperty, {Cell(4), Cell(8), Cell(12)}, Cell(16));
     for (int32_t objective = 0; objective < static_cast<int32_t>(kObjectives); ++objective) {
         e.Load(Cell(0), objective);
         e.Call(kAddObjective, {Cell(0)});

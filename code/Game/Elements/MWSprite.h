@@ -250,9 +250,6 @@ public:
     void SetAnimation(uint16_t id, bool fromStart);
     static std::vector<std::string> gSharedEntries;
     static uint32_t GetSharedEntryCount() { return static_cast<uint32_t>(gSharedEntries.size()); }
-    int32_t state = 0;
-    uint8_t blend = 0;
-    std::string name;
     uint16_t animation = 0;
     uint32_t preloadCount = 0;
     uint32_t displayLayerComputations = 0;
