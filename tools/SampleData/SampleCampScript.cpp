@@ -47,10 +47,16 @@ void LostIfDown(Emitter& e, uint16_t getter)
     LostIfHandleDown(e);
 }
 
-// The guard down: the first step is done.
-void HourGlass(Emitter& e, uint16_t guard)
+// The prisoner kept from coming to by himself (he lies senseless until he is carried out), and
+// the guard down: the first step is done.
+void HourGlass(Emitter& e, uint16_t guard, uint16_t prisoner)
 {
     e.Begin("HourGlass");
+    e.Load(Cell(0), prisoner);
+    e.Call(kGetActorById, {Cell(0)}, Cell(4));
+    e.Load(Cell(8), kConcussionHealingProperty);
+    e.Load(Cell(12), 0);
+    e.Call(kSetProperty, {Cell(4), Cell(8), Cell(12)});
     e.Load(Cell(0), guard);
     e.Call(kGetActorById, {Cell(0)}, Cell(4));
     SampleObjectiveSteps::CompleteWhenDown(e, SampleCampScript::kGuardDown);
@@ -88,12 +94,6 @@ std::string SampleCampScript::Bytes(uint16_t prisoner, uint16_t guard, uint16_t 
     startUp.fileName = "startup.src";
     Emitter e(startUp);
     e.Begin("Initialize");
-    // The prisoner never comes to by himself: he lies senseless until he is carried out.
-    e.Load(Cell(0), prisoner);
-    e.Call(kGetActorById, {Cell(0)}, Cell(4));
-    e.Load(Cell(8), kConcussionHealingProperty);
-    e.Load(Cell(12), 0);
-    e.Call(kSetProperty, {Cell(4), Cell(8), Cell(12)}, Cell(16));
     for (int32_t objective = 0; objective < static_cast<int32_t>(kObjectives); ++objective) {
         e.Load(Cell(0), objective);
         e.Call(kAddObjective, {Cell(0)});
@@ -105,7 +105,7 @@ std::string SampleCampScript::Bytes(uint16_t prisoner, uint16_t guard, uint16_t 
     e.Begin("Briefing");
     SampleDialogue::AppendBriefingQuads(e.Quads(), 0);
     e.Answer(kGoOn);
-    HourGlass(e, guard);
+    HourGlass(e, guard, prisoner);
     CheckVictory(e, prisoner, camp);
     ClassInformations* classes[] = {&startUp};
     return SCBWriter::Write(classes, false);
