@@ -17,11 +17,13 @@ constexpr uint16_t kGetBrannock = 29;
 constexpr uint16_t kGetParson = 31;
 constexpr uint16_t kGetOlmedo = 33;
 constexpr uint16_t kIsCharacterInside = 37;
+constexpr uint16_t kSetProperty = 46;
 constexpr uint16_t kGetProperty = 47;
 constexpr uint16_t kAddObjective = 180;
 constexpr uint16_t kChooseDefeatText = 182;
-// GetProperty's health.
+// GetProperty's health; SetProperty's healing of a knock-out.
 constexpr int32_t kHealthProperty = 10;
+constexpr int32_t kConcussionHealingProperty = 12;
 
 using Emitter = SampleScriptEmitter;
 
@@ -45,10 +47,16 @@ void LostIfDown(Emitter& e, uint16_t getter)
     LostIfHandleDown(e);
 }
 
-// The guard down: the first step is done.
-void HourGlass(Emitter& e, uint16_t guard)
+// The prisoner kept from coming to by himself (he lies senseless until he is carried out), and
+// the guard down: the first step is done.
+void HourGlass(Emitter& e, uint16_t guard, uint16_t prisoner)
 {
     e.Begin("HourGlass");
+    e.Load(Cell(0), prisoner);
+    e.Call(kGetActorById, {Cell(0)}, Cell(4));
+    e.Load(Cell(8), kConcussionHealingProperty);
+    e.Load(Cell(12), 0);
+    e.Call(kSetProperty, {Cell(4), Cell(8), Cell(12)});
     e.Load(Cell(0), guard);
     e.Call(kGetActorById, {Cell(0)}, Cell(4));
     SampleObjectiveSteps::CompleteWhenDown(e, SampleCampScript::kGuardDown);
@@ -97,7 +105,7 @@ std::string SampleCampScript::Bytes(uint16_t prisoner, uint16_t guard, uint16_t 
     e.Begin("Briefing");
     SampleDialogue::AppendBriefingQuads(e.Quads(), 0);
     e.Answer(kGoOn);
-    HourGlass(e, guard);
+    HourGlass(e, guard, prisoner);
     CheckVictory(e, prisoner, camp);
     ClassInformations* classes[] = {&startUp};
     return SCBWriter::Write(classes, false);

@@ -102,7 +102,7 @@ void MWArtificialIntelligence::SetPCAwareness(int32_t index, int32_t level)
 void MWArtificialIntelligence::SetPCInSight(int32_t index, uint16_t level)
 {
     if (!IsPosseSlot(index)) return;
-    if (owner != nullptr && owner->sprite->state == kAnimationDead) return;
+    if (owner != nullptr && owner->sprite->posture == kAnimationDead) return;
     const uint8_t was = perceived[index];
     perceived[index] = level != 0 ? 1 : 0;
     if (was != 0 || level == 0 || awareness[index] != 0) return;

@@ -106,7 +106,7 @@ void MWArtificialIntelligence::ExecuteWaypointCommands(bool keepIndex)
     for (;;) {
         if (state == kStateRoutine) SetState(kStateRoutine, kBehaviourAtWaypoint);
         countedMarker = 0;
-        if (owner != nullptr && owner->sprite->state == kAnimationDead) break;
+        if (owner != nullptr && owner->sprite->posture == kAnimationDead) break;
         if (commandsLeft < 1 || commandCursor == nullptr) {
             FinishWaypointStream(keep);
             break;

@@ -123,7 +123,7 @@ MWElementActorNPC* AsNPC(MWElement* element)
 
 bool IsDying(const MWElementActorNPC& npc)
 {
-    return npc.sprite != nullptr && npc.sprite->state == kAnimationDying;
+    return npc.sprite != nullptr && npc.sprite->posture == kAnimationDying;
 }
 
 // The horse loses its rider and stops what it was made to do.

@@ -218,7 +218,7 @@ bool MWElementActor::IsInPauseState() const
 {
     static constexpr int32_t kPauseStates[] = {4, 8};
     static constexpr int32_t kPauseCommands[] = {22, 51, 52, 54};
-    return IsOneOf(sprite->state, kPauseStates) ||
+    return IsOneOf(sprite->posture, kPauseStates) ||
            (currentStep != nullptr && IsOneOf(currentStep->command, kPauseCommands));
 }
 

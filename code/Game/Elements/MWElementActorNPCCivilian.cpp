@@ -13,8 +13,8 @@ constexpr int32_t kOrderStandUp = 34;
 constexpr int32_t kOrderTurnRound = 105;
 constexpr int32_t kOrderIdle266 = 266;
 constexpr uint32_t kIdle266Animation = 33;
-// A sprite of this type without a stand-up animation stands up at once.
-constexpr int32_t kStandsAtOnceType = 32;
+// Knocked down into this animation, a sprite without a stand-up animation stands up at once.
+constexpr int32_t kKnockedDownAnimation = 32;
 constexpr int32_t kModeOnce = 11;
 constexpr int32_t kModeIdle = 12;
 constexpr uint16_t kOpposite = 8;
@@ -38,7 +38,7 @@ int32_t MWElementActorNPCCivilian::ExecuteOrder(MWOrder* order)
     switch (kind) {
     case kOrderStandUp:
         if (sprite->GetAnimationRow(kOrderStandUp, sprite->direction) != nullptr ||
-            sprite->state != kStandsAtOnceType)
+            sprite->currentAnimation != kKnockedDownAnimation)
             break;
         sprite->PlayAnimation(order, 0, kModeOnce, false);
         SetPostureAndState(0, 0);

@@ -66,7 +66,7 @@ void MWElementActorNPC::FacePoint(const VCGeoPoint2D& point, bool turn)
 {
     glanceTimerOn = 0;
     vision.lookPoint = point;
-    if (sprite->state != kStateMounted && turn) {
+    if (sprite->posture != kStateMounted && turn) {
         InterruptActions();
         sprite->SetDirection(
             static_cast<uint16_t>(point.VectorFrom(GetPosition2D()).GetDirection16(1.0f)));
@@ -81,7 +81,7 @@ void MWElementActorNPC::FaceActor(MWElement* actor, bool turn)
     glanceTimerOn = 0;
     if (actor == nullptr) return;
     vision.trackedActor = actor;
-    if (sprite->state != kStateMounted && turn) {
+    if (sprite->posture != kStateMounted && turn) {
         InterruptActions();
         sprite->SetDirection(static_cast<uint16_t>(
             actor->GetPosition().VectorFrom(GetPosition2D()).GetDirection16(1.0f)));

@@ -459,7 +459,7 @@ void MWElementActorNPC::PerceptionTick::RateBodies()
 {
     for (MWElementActor* body : Snapshot(m_npc.bodiesToCheck)) {
         if (!Holds(m_npc.bodiesToCheck, body)) continue;
-        if (!IsOneOf(body->sprite->state, kBodyStates)) {
+        if (!IsOneOf(body->sprite->posture, kBodyStates)) {
             const auto* human = body->IsHuman() ? static_cast<MWElementActorHuman*>(body) : nullptr;
             if (human == nullptr || (human->stunned == 0 && human->health > 0))
                 RemoveFrom(m_npc.bodiesToCheck, body);

@@ -394,7 +394,7 @@ int32_t MWElementActorNPC::RateActorVisibility(MWElementActor* actor, uint16_t* 
         return 0;
     }
     if (actor->active == 0 || InsideBuilding(actor)) return 0;
-    if (actor->sprite->state == kHiddenState && seesState3 == 0) return 0;
+    if (actor->sprite->posture == kHiddenState && seesState3 == 0) return 0;
     const bool isPC = MWElementKind::IsPlayerCharacter(actor->kind);
     const bool isOpal = isPC && dynamic_cast<MWOpal*>(actor) != nullptr;
     if (isOpal && actor->IsOpalSpecialActive() && seesThroughOpal == 0 &&

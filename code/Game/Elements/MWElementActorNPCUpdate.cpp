@@ -14,8 +14,9 @@
 
 namespace {
 
-// Sprite states: standing, dead.
-constexpr int32_t kStanding = 4;
+// Postures: in a passage or climb (the pause posture, in which an NPC left without an order is
+// set going again), dead.
+constexpr int32_t kInPassage = 4;
 constexpr int32_t kDead = 14;
 // The stun blow a loud noise gives, and the action it is carried out as.
 constexpr uint16_t kNoiseStunIndex = 1;
@@ -111,7 +112,7 @@ bool MWElementActorNPC::Update()
 bool MWElementActorNPC::RunBehaviourTimers()
 {
     const uint32_t now = CurrentTick();
-    if (sprite->state != kDead) {
+    if (sprite->posture != kDead) {
         const auto phase = static_cast<uint8_t>((now & 0xFFu) - npcIndex);
         if (phase % kPeriod == 0) PeriodicUpdate(phase);
     }
@@ -186,7 +187,7 @@ void MWElementActorNPC::UpdatePauseBit()
 
 void MWElementActorNPC::UpdateIdleCounter()
 {
-    if (sprite->state != kStanding || currentOrder != nullptr || locked != 0 ||
+    if (sprite->posture != kInPassage || currentOrder != nullptr || locked != 0 ||
         enteredSector != nullptr) {
         idleCounter = 0;
         return;

@@ -81,7 +81,7 @@ bool MWElementObject::CopyAppearance(bool activeFlag, const MWElement* source)
         copySurface(source->outlineSurface, outlineSurface);
     }
     sprite->CopyProfileFrom(*source->sprite);
-    sprite->state = source->sprite->state;
+    sprite->SetPosture(source->sprite->posture);
     sprite->SetPosition(VCGeoPoint2D(0.0f, 0.0f));
     return true;
 }

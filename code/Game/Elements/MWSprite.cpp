@@ -20,7 +20,6 @@
 #include "World/MWSightObstacle.h"
 
 uint32_t MWSprite::gMovingMobileCount = 0;
-std::vector<std::string> MWSprite::gSharedEntries;
 
 namespace {
 

@@ -246,12 +246,8 @@ private:
 
 public:
     // ---------------------------------------------------------------------------------------
-    // What the world code reads of the sprite until the element base takes these over.
-    static std::vector<std::string> gSharedEntries;
-    static uint32_t GetSharedEntryCount() { return static_cast<uint32_t>(gSharedEntries.size()); }
-    int32_t state = 0;
-    uint8_t blend = 0;
-    std::string name;
+    // How often the level load paged in, placed in depth and layered this sprite: every picture
+    // is resident, so the counts are what shows that the load asked for each.
     uint32_t preloadCount = 0;
     uint32_t displayLayerComputations = 0;
     uint32_t depthPlacements = 0;

@@ -108,7 +108,7 @@ void MWEngine::ApplyMobileCollisions()
             if (human == nullptr) continue;
             const VCGeoPoint2D at = human->sprite->groundPoint;
             if (!mobile->boundingBox.Contains(at) || !mobile->outline.Contains(at)) continue;
-            if (human->sprite->state == kKnockedSpriteState) continue;
+            if (human->sprite->posture == kKnockedSpriteState) continue;
 
             // Pushed to the side of the mobile's last move (its heading while it stands).
             const bool moved = mobile->lastMove.x != 0.0f || mobile->lastMove.y != 0.0f;
@@ -250,8 +250,10 @@ void MWEngine::DeletePointerList() { pointerList.DeleteAll(); }
 void MWEngine::DrawEffectsInViewCone(const MWShadowPolygon* cone)
 {
     for (MWElement* element : elementList) {
-        if (element->typeCode != 0x1001 || element->sprite->blend != 0) continue;
-        if (auto* effect = dynamic_cast<MWElementFX*>(element))
+        if (element->typeCode != 0x1001) continue;
+        // The cone takes only the effects drawn plain.
+        auto* effect = dynamic_cast<MWElementFX*>(element);
+        if (effect != nullptr && effect->drawMode == 0)
             effect->DrawInShadowPolygon(backgroundSurface, cone, zoom);
     }
 }

@@ -57,7 +57,8 @@ using MWEngineShared::Report;
 
 namespace {
 
-constexpr const char* kMainMobileSprite = "Level10_Big Gattling";
+// The big gun's sprite, as a loaded sprite keeps its name: with the sprite files' extension.
+constexpr const char* kMainMobileSprite = "Level10_Big Gattling.mwf";
 
 // Versions of the engine's own hunks.
 constexpr uint32_t kBackgroundVersion = 4;
@@ -676,7 +677,7 @@ uint32_t MWEngine::LoadMobileHunk(VCFile& file)
         if (mobile->moving != 0) ++moving;
         // The parts read so far belong to the element list, whether the record was whole or not.
         for (MWElement* part : mobile->parts) {
-            if (part->sprite->name == kMainMobileSprite) mainMobile = mobile;
+            if (part->sprite->fileName == kMainMobileSprite) mainMobile = mobile;
             elementList.push_back(part);
         }
         if (bytes == 0 || file.Tell() > payloadEnd) return kHunkFailed;

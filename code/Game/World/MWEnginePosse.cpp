@@ -120,7 +120,7 @@ bool MWEngine::IsMemberBlocked(uint16_t bit) const
 {
     const MWElementActorPC* member = GetMember(bit);
     if (member == nullptr) return false;
-    const int32_t state = member->sprite->state;
+    const int32_t state = member->sprite->posture;
     const MWSector* area = member->sprite->motionArea;
     if (state == kBlockedSpriteState) return true;
     if (bit == kBitBrannock && state == kBrannockBlockedState) return true;
@@ -454,7 +454,7 @@ void MWEngine::ShowScriptText(uint32_t entry)
 
 void MWEngine::StrikeElement(MWElement* element)
 {
-    if (element == nullptr || element->sprite->state == kStruckSpriteState ||
+    if (element == nullptr || element->sprite->posture == kStruckSpriteState ||
         MWElementKind::IsCivilian(element->kind) || element == m_orders.lastStruck)
         return;
     m_orders.lastStruck = element;

@@ -136,7 +136,7 @@ bool MWEngine::HasMissionFailed()
     for (MWElementActorPC* member :
          std::initializer_list<MWElementActorPC*>{brannock, parson, hollis, opal, olmedo, fenwu}) {
         if (member == nullptr) continue;
-        if (member->sprite->state == kDyingSpriteState) CenterCameraOnElement(member);
+        if (member->sprite->posture == kDyingSpriteState) CenterCameraOnElement(member);
         if (member->IsDying()) {
             defeatTextIndex = static_cast<int32_t>(dialogue.inGameFirstCount + 1);
             HideScriptTextAndMinimap();
@@ -144,7 +144,7 @@ bool MWEngine::HasMissionFailed()
         }
     }
     for (MWElementActorNPC* npc : npcList) {
-        if (MWElementKind::IsCivilian(npc->kind) && npc->sprite->state == kDyingSpriteState &&
+        if (MWElementKind::IsCivilian(npc->kind) && npc->sprite->posture == kDyingSpriteState &&
             npc->killedByMarkedHit == 0) {
             defeatTextIndex = static_cast<int32_t>(dialogue.inGameFirstCount + 2);
             HideScriptTextAndMinimap();

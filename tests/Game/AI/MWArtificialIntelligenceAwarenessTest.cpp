@@ -176,7 +176,8 @@ TEST_F(AwarenessTest, AMemberHeardForTheFirstTimeIsAStimulus)
         npc->handed.clear();
         npc->perceived[1] = c.perceivedBefore;
         npc->awareness[1] = c.awareness;
-        npc->sprite->state = c.dead ? 14 : 0;
+        // The dead cases come last: death is final.
+        if (c.dead) npc->SetPosture(MWPositionInterface::kPostureDead);
         npc->SetPCInSight(1, c.value);
         EXPECT_EQ(npc->perceived[1], c.perceivedAfter);
         ASSERT_EQ(npc->handed.size(), c.posted ? 1u : 0u);

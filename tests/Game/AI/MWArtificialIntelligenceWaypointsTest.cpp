@@ -319,7 +319,7 @@ TEST_F(WaypointCommandTest, ADeadNPCRunsNoCommand)
 {
     MakeWays({3});
     auto* npc = Walker();
-    npc->sprite->state = 14;
+    npc->SetPosture(MWPositionInterface::kPostureDead);
     Run(*npc, Stream().Op(0).bytes);
     EXPECT_EQ(npc->commandsLeft, 1);
     EXPECT_EQ(npc->patrolWalker.forward, 1);

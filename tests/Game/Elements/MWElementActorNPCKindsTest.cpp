@@ -431,21 +431,27 @@ TEST_F(NPCKindsTest, ADyingVillainLetsGoOfWhatItOperates)
 // ---------------------------------------------------------------------------------------------
 // The civilian's orders
 
-TEST_F(NPCKindsTest, ACivilianWithoutAStandUpAnimationStandsAtOnceWhenItsSpriteIsOfType32)
+TEST_F(NPCKindsTest, ACivilianWithoutAStandUpAnimationStandsAtOnceWhenKnockedDown)
 {
+    // Knocked back (order 32), he lies in its animation.
+    constexpr int32_t kKnockedBack = 32;
     struct Case {
         bool hasAnimation;
-        int32_t spriteType;
+        bool knockedBack;
         bool atOnce;
-    } cases[] = {{false, 32, true}, {true, 32, false}, {false, 0, false}};
+    } cases[] = {{false, true, true}, {true, true, false}, {false, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.hasAnimation << " " << c.spriteType);
+        SCOPED_TRACE(testing::Message() << c.hasAnimation << " " << c.knockedBack);
         Civilian* civilian = NewNPC<Civilian>();
         Plain* npc = NewNPC<Plain>();
         for (MWElementActorNPC* one :
              {static_cast<MWElementActorNPC*>(civilian), static_cast<MWElementActorNPC*>(npc)}) {
             if (!c.hasAnimation) one->sprite->firstRows[34] = MWSprite::kNoRow;
-            one->sprite->state = c.spriteType;
+            if (c.knockedBack) {
+                Run(*one, StepOrder(*one, kKnockedBack));
+                ASSERT_EQ(one->sprite->posture, MWPositionInterface::kPostureLying);
+                ASSERT_EQ(one->sprite->currentAnimation, kKnockedBack);
+            }
             one->SetPostureAndState(2, 6);
         }
         const std::string statuses = Run(*civilian, StepOrder(*civilian, 34));

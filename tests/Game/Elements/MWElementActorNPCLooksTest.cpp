@@ -69,21 +69,22 @@ TEST_F(NPCLooksTest, FacingAPointOrAnActor)
         const char* name;
         bool toActor;
         bool turn;
-        int32_t spriteState;
+        bool mounted;
         uint8_t look;
         bool turned;
     };
     const Case cases[] = {
-        {"point, turning", false, true, 0, 5, true},
-        {"point, not turning", false, false, 0, 4, false},
-        {"point, on horseback", false, true, 1, 4, false},
-        {"actor, turning", true, true, 0, 7, true},
-        {"actor, not turning", true, false, 0, 6, false},
-        {"actor, on horseback", true, true, 1, 6, false},
+        {"point, turning", false, true, false, 5, true},
+        {"point, not turning", false, false, false, 4, false},
+        {"point, on horseback", false, true, true, 4, false},
+        {"actor, turning", true, true, false, 7, true},
+        {"actor, not turning", true, false, false, 6, false},
+        {"actor, on horseback", true, true, true, 6, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        npc->sprite->state = c.spriteState;
+        npc->SetPosture(c.mounted ? MWPositionInterface::kPostureMounted
+                                  : MWPositionInterface::kPostureStanding);
         npc->sprite->targetDirection = 0;
         npc->glanceTimerOn = 1;
         npc->vision.reAim = 0;

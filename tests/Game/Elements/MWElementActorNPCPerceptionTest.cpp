@@ -524,9 +524,8 @@ TEST_F(NPCPerceptionTest, AnAlarmedNPCReportsWhatItFinds)
 {
     npc->alertState = 1;
     Member* body = Place<Member>(100, 0);
-    body->sprite->state = 14;
+    body->SetPosture(MWPositionInterface::kPostureDead);
     Member* standing = Place<Member>(120, 0);
-    standing->sprite->state = 4;
     npc->bodiesToCheck.AddTail(body);
     npc->bodiesToCheck.AddTail(standing);
     auto* thing = Place<MWElementObject>(90, 5);
@@ -550,7 +549,7 @@ TEST_F(NPCPerceptionTest, AVillainKeepsTheBodiesItFinds)
     auto* villain = Make<Watcher<MWElementActorNPCVillain>>();
     villain->alertState = 1;
     Member* body = Place<Member>(100, 0);
-    body->sprite->state = 2;
+    body->SetPosture(MWPositionInterface::kPostureLying);
     villain->bodiesToCheck.AddTail(body);
     ++engine->tickCounter;
     villain->UpdatePerception();
@@ -631,7 +630,7 @@ TEST_F(NPCPerceptionTest, HandlersEmptyingTheListsEndTheirWalk)
     npc->alertState = 1;
     for (float aside : {-5.0f, 5.0f}) {
         Member* body = Place<Member>(100, aside);
-        body->sprite->state = 14;
+        body->SetPosture(MWPositionInterface::kPostureDead);
         npc->bodiesToCheck.AddTail(body);
         npc->attentionList.AddTail(Place<MWElementObject>(90, aside));
     }
@@ -757,8 +756,6 @@ protected:
         ASSERT_EQ(watcher->LoadFromLevel(in.file), record.Size());
         ASSERT_EQ(watcher->scriptBound, 1);
         Look(*watcher);
-        // Standing still is a pause, in which the watch lists rest.
-        watcher->sprite->state = 0;
         npc = watcher;
         soldier = Place<CalmNPC>(100, 0);
         watcher->watchedUnseen.push_back({soldier, 0});

@@ -35,6 +35,9 @@ using namespace actortest;
 namespace {
 
 // An NPC that also records the phases of its periodic update.
+// The posture of a passage or climb, one of the pauses.
+constexpr int32_t kInPassage = 4;
+
 class TickNPC : public RecordingNPC<> {
 public:
     void PeriodicUpdate(uint8_t phase) override { phases.push_back(phase); }
@@ -115,15 +118,15 @@ TEST_F(NPCTest, PeriodicUpdateRunsWhenTheTickMinusTheIndexIsAMultipleOf16)
     EXPECT_EQ(npcs[5]->phases, std::vector<uint8_t>{32});
 
     // Never for the dead.
-    npcs[0]->sprite->state = 14;
+    npcs[0]->SetPosture(MWPositionInterface::kPostureDead);
     TickAt(*npcs[0], 64);
     EXPECT_EQ(npcs[0]->phases.size(), 1u);
 }
 
-TEST_F(NPCTest, AnIdleNPCResumesItsRoutineOnTheTwentySixthTick)
+TEST_F(NPCTest, AnNPCLeftInAPassageWithoutAnOrderResumesItsRoutineOnTheTwentySixthTick)
 {
     TickNPC* npc = NewNPC();
-    npc->sprite->state = 4;
+    npc->SetPosture(kInPassage);
     uint32_t tick = 100;
     for (int i = 0; i < 25; ++i) TickAt(*npc, tick++);
     EXPECT_EQ(npc->routineResumes, 0u);
@@ -133,10 +136,10 @@ TEST_F(NPCTest, AnIdleNPCResumesItsRoutineOnTheTwentySixthTick)
 
     // A tick that is not idle starts the count again.
     for (int i = 0; i < 20; ++i) TickAt(*npc, tick++);
-    npc->sprite->state = 0;
+    npc->SetPosture(MWPositionInterface::kPostureStanding);
     TickAt(*npc, tick++);
     EXPECT_EQ(npc->idleCounter, 0);
-    npc->sprite->state = 4;
+    npc->SetPosture(kInPassage);
     for (int i = 0; i < 25; ++i) TickAt(*npc, tick++);
     EXPECT_EQ(npc->routineResumes, 1u);
     TickAt(*npc, tick++);
@@ -274,12 +277,12 @@ TEST_F(NPCTest, ADelayedNoiseStunsThroughAStepOrAddsToTheStunLevel)
 
 TEST_F(NPCTest, PausesAreStandingStatesAndPassageMountAndWaitSteps)
 {
-    TickNPC* npc = NewNPC();
-    for (int32_t state : {0, 3, 4, 8, 14}) {
-        npc->sprite->state = state;
-        EXPECT_EQ(npc->IsInPauseState(), state == 4 || state == 8) << state;
+    for (int32_t posture : {0, 3, 4, 8, 14}) {
+        TickNPC* one = NewNPC();
+        one->SetPosture(posture);
+        EXPECT_EQ(one->IsInPauseState(), posture == 4 || posture == 8) << posture;
     }
-    npc->sprite->state = 0;
+    TickNPC* npc = NewNPC();
     for (int32_t command : {21, 22, 51, 52, 53, 54}) {
         S step;
         step.command = command;
@@ -292,7 +295,7 @@ TEST_F(NPCTest, PausesAreStandingStatesAndPassageMountAndWaitSteps)
 TEST_F(NPCTest, ThePauseBitFollowsOnlyTheEdgesOfThePauseState)
 {
     TickNPC* npc = NewNPC();
-    npc->sprite->state = 8;
+    npc->SetPosture(MWPositionInterface::kPostureLyingNoPathBox);
     TickAt(*npc, 1);
     EXPECT_EQ(npc->distractionFlags, 0x02);
     // Cleared by someone else while the pause lasts: it stays clear.
@@ -300,11 +303,11 @@ TEST_F(NPCTest, ThePauseBitFollowsOnlyTheEdgesOfThePauseState)
     TickAt(*npc, 2);
     EXPECT_EQ(npc->distractionFlags, 0);
     npc->distractionFlags = 0x02;
-    npc->sprite->state = 0;
+    npc->SetPosture(MWPositionInterface::kPostureStanding);
     TickAt(*npc, 3);
     EXPECT_EQ(npc->distractionFlags, 0);
     // While it is set the tick ends before the timers.
-    npc->sprite->state = 4;
+    npc->SetPosture(kInPassage);
     npc->StartAITimer(0, false);
     TickAt(*npc, 4);
     EXPECT_EQ(npc->distractionFlags, 0x02);

@@ -18,6 +18,7 @@
 #include "Sound/MWSound.h"
 #include "Sound/MWSoundSource.h"
 #include "Sound/MWSoundSourceManager.h"
+#include "SpriteBuilder/SpriteFileWriter.h"
 #include "World/MWLine.h"
 #include "World/MWLineDisplayOrder.h"
 #include "World/MWRepulsiveLine.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <vector>
 
@@ -903,6 +905,49 @@ TEST_F(MobileRecordTest, ATrainIsReadPlacedAndLaysItsRailroad)
     EXPECT_EQ(mobile.sprite->groundPoint, VCGeoPoint2D(310, 100));
     EXPECT_EQ(mobile.r2, VCGeoPoint2D(330, 100));
     EXPECT_EQ(mobile.parts.size(), 0u);
+}
+
+// The level's big gun is the mobile one of whose parts is drawn from the sprite file of that
+// name: the hunk remembers it, and a level without it has none.
+TEST_F(MobileRecordTest, APartDrawnFromTheBigGunsSpriteMakesItsMobileTheLevelsBigGun)
+{
+    SpriteFile file;
+    file.frameWidth = 4;
+    file.frameHeight = 4;
+    file.pictures = {SolidSpritePicture(4, 4, 0xF800)};
+    SpriteFileProfile profile;
+    profile.name = "gun";
+    SpriteFileRow row;
+    row.frames = {{0, 1, 0, 0, 0, 0}};
+    profile.rows = {row};
+    file.profiles = {profile};
+    std::filesystem::create_directories("data/animations");
+    // The game opens its files by their names in lower case.
+    for (const char* name : {"level10_big gattling", "level10_wagon"})
+        ASSERT_TRUE(
+            WriteSpriteFile(file).WriteFile(std::string("data/animations/") + name + ".mwf"));
+    const auto mobileDrawnFrom = [](const char* sprite) {
+        MobileRecord record = Sound();
+        record.train = 0;
+        EffectRecord part;
+        part.spriteFile = sprite;
+        part.profile = "gun";
+        part.x = 300;
+        part.y = 100;
+        part.height = 5;
+        record.parts = {part};
+        return record;
+    };
+    const LevelBytes wagon = MobileRecord::Hunk({mobileDrawnFrom("Level10_Wagon")});
+    ASSERT_EQ(Read(wagon), wagon.Size());
+    ASSERT_EQ(engine->mobileList.size(), 1u);
+    ASSERT_EQ(engine->mobileList[0]->parts.size(), 1u) << "the part is read";
+    EXPECT_EQ(engine->mainMobile, nullptr);
+    const LevelBytes both = MobileRecord::Hunk(
+        {mobileDrawnFrom("Level10_Wagon"), mobileDrawnFrom("Level10_Big Gattling")});
+    ASSERT_EQ(Read(both), both.Size());
+    ASSERT_EQ(engine->mobileList.size(), 3u);
+    EXPECT_EQ(engine->mainMobile, engine->mobileList[2]);
 }
 
 TEST_F(MobileRecordTest, AWayLongerThanTheWalkerCountsFailsTheRecord)

@@ -373,12 +373,10 @@ TEST_F(EnginePickTest, SelectionBlockedByPostureOrArea)
     SelectBrannockAndParson();
     EXPECT_FALSE(engine->IsSelectionBlocked());
     for (int32_t posture : {9, 4}) {
-        engine->parson->sprite->posture = posture;
+        engine->parson->SetPosture(posture);
         EXPECT_TRUE(engine->IsSelectionBlocked()) << posture;
-        engine->parson->sprite->posture = 0;
-        engine->parson->sprite->state = posture; // the sprite state alone does not block
+        engine->parson->SetPosture(MWPositionInterface::kPostureStanding);
         EXPECT_FALSE(engine->IsSelectionBlocked()) << posture;
-        engine->parson->sprite->state = 0;
     }
     MWSector area;
     area.kindBits = 0x2000;

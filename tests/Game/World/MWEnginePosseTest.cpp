@@ -209,9 +209,9 @@ TEST_F(PosseTest, MemberQueriesAnswerFalseForAbsentMembersAndOtherBits)
         EXPECT_FALSE(engine->IsMemberBlocked(bit));
         EXPECT_EQ(engine->GetMemberActionCode(bit), 0);
     }
-    engine->hollis->sprite->posture = 9; // a posture that blocks any member
-    engine->hollis->sprite->state = 9;   // a state that blocks only Brannock
-    engine->brannock->sprite->state = 9;
+    // A posture that blocks any member's actions, but among the member queries only Brannock.
+    engine->hollis->SetPosture(9);
+    engine->brannock->SetPosture(9);
     MWSector building(MWSector::kKindBuilding);
     engine->opal->sprite->motionArea = &building;
     EXPECT_FALSE(engine->IsMemberBlocked(kH));

@@ -407,6 +407,34 @@ TEST_F(EffectSaveTest, ShiftedMarkerOrUnknownPatchAnswersFalse)
     EXPECT_FALSE(Restore(*effect, bytes, 0x127));
 }
 
+// A level's view cone paints into the background only the ground effects drawn plain (blend
+// byte 0); one drawn blended stays out of it.
+TEST_F(EffectTest, TheViewConePaintsOnlyTheLevelsPlainEffects)
+{
+    GameSettings::Current() = GameSettings{};
+    const LevelBytes bgnd = BackgroundHunk();
+    EffectRecord plain = Record(100, 50);
+    plain.blend = 0;
+    EffectRecord blended = Record(30, 120);
+    blended.blend = 1;
+    LevelBytes elem;
+    elem.U32(28).U16(2);
+    elem.U16(EffectRecord::kTypeCode).Append(plain.Write());
+    elem.U16(EffectRecord::kTypeCode).Append(blended.Write());
+    ASSERT_TRUE(HunkFile().Hunk("BGND", bgnd).Hunk("ELEM", elem).Save("levels/fxcone.mwd"));
+    ReportCollector reports;
+    engine.reset();
+    engine = std::make_unique<MWEngine>(manager.get(), &sound);
+    ASSERT_TRUE(engine->LoadLevel("fxcone")) << reports.Texts();
+    ASSERT_EQ(engine->elementList.size(), 2u);
+    MWShadowPolygon cone;
+    cone.viewBox = VCGeoBoundingBox2D(0, 0, kLevelWidth, kLevelHeight);
+    cone.surfacesBox = VCGeoBoundingBox2D(0, 0, kLevelWidth, kLevelHeight);
+    engine->DrawEffectsInViewCone(&cone);
+    EXPECT_EQ(BackgroundAt(103, 52), kRed);
+    EXPECT_EQ(BackgroundAt(33, 122), BackgroundPixel(33, 122));
+}
+
 // A whole level: background, then an element hunk whose effect record our level writer made;
 // the default element table makes it an effect and the hunk's length matches exactly.
 TEST_F(EffectTest, LevelLoadCreatesEffectsFromTheirTypeCode)

@@ -129,7 +129,7 @@ TEST_F(EngineEventTest, MobilesRunHumansOver)
     struct Case {
         const char* name;
         VCGeoPoint2D human;
-        int32_t spriteState;
+        int32_t posture;
         uint8_t stopped;
         VCGeoVector2D move; // the mobile's move in this tick
         int32_t damage;     // 0: no hit
@@ -155,7 +155,7 @@ TEST_F(EngineEventTest, MobilesRunHumansOver)
         mobile->lastMove = c.move;
         auto* human = Add<MWElementActorNPCCivilian>();
         PlaceAtWorldPoint(*human, c.human.x, c.human.y);
-        human->sprite->state = c.spriteState;
+        human->SetPosture(c.posture);
         PlaceAtWorldPoint(*Add<MWElementActorAnimal>(), c.human.x,
                           c.human.y); // animals are never hit
         engine->ApplyMobileCollisions();
@@ -347,7 +347,6 @@ TEST_F(EngineEventTest, EffectsProfileSoundsAndOverlays)
     drawn->typeCode = 0x1001;
     auto* blended = Add<MWElementFX>();
     blended->typeCode = 0x1001;
-    blended->sprite->blend = 3;
     auto* untyped = Add<MWElementFX>();
     // Without a cone nothing is painted.
     engine->DrawEffectsInViewCone(nullptr);

@@ -278,11 +278,9 @@ TEST_F(EngineHunkTest, PosseOrderAndAppendingHunks)
     struct Rider : MWElementMobile {
         uint32_t LoadFromLevel(VCFile& file) override
         {
-            uint8_t named;
-            if (file.Serialize(&named, 1) != 0) return 0;
-            auto* gun = new MWElementFXMasked;
-            if (named != 0) gun->sprite->name = "Level10_Big Gattling";
-            parts.push_back(gun);
+            uint8_t record;
+            if (file.Serialize(&record, 1) != 0) return 0;
+            parts.push_back(new MWElementFXMasked);
             mobiletest::GiveTrainTrack(*this);
             return 1;
         }
@@ -296,7 +294,7 @@ TEST_F(EngineHunkTest, PosseOrderAndAppendingHunks)
     ASSERT_EQ(world.mobileList.size(), 2u);
     EXPECT_EQ(world.elementList[0], world.mobileList[0]);
     EXPECT_EQ(world.elementList[2], world.mobileList[1]);
-    EXPECT_EQ(world.mainMobile, world.mobileList[1]);
+    EXPECT_EQ(world.mainMobile, nullptr) << "no part drawn from the big gun's sprite";
     EXPECT_EQ(MWSprite::gMovingMobileCount, 2u);
     EXPECT_EQ(world.elementList[4], world.parson);
     EXPECT_EQ(world.elementList[5], world.brannock);

@@ -131,7 +131,7 @@ TEST_F(EngineTickTest, FailureTests)
     struct Case {
         const char* name;
         uint16_t memberAction;
-        int32_t civilianState;
+        int32_t civilianPosture;
         uint8_t marked;
         uint8_t skipTests;
         uint8_t result;
@@ -153,19 +153,20 @@ TEST_F(EngineTickTest, FailureTests)
         engine->opal = opal;
         opal->actionCode = c.memberAction;
         auto* civilian = Add<MWElementActorNPCCivilian>();
-        civilian->sprite->state = c.civilianState;
+        if (c.civilianPosture == MWPositionInterface::kPostureDead)
+            civilian->SetPosture(c.civilianPosture);
         civilian->killedByMarkedHit = c.marked;
         EXPECT_EQ(engine->Tick(), c.result) << c.name;
         EXPECT_EQ(engine->defeatTextIndex, c.defeatText) << c.name;
     }
     GameSettings::Current().skipFailureTests = 0;
-    // A member in sprite state 14 who is not dying only moves the camera.
+    // A dead member (posture 14) who is not dying only moves the camera.
     MakeEngine();
     engine->tickCounter = 1;
     engine->levelSize = VCGeoVector2D(5000, 5000);
     auto* brannock = Add<MWBrannock>();
     engine->brannock = brannock;
-    brannock->sprite->state = 14;
+    brannock->SetPosture(MWPositionInterface::kPostureDead);
     PlaceAtWorldPoint(*brannock, 3000, 3000);
     EXPECT_EQ(engine->Tick(), MWEngine::kGoOn);
     EXPECT_EQ(engine->cameraPosition,
