@@ -12,6 +12,7 @@ constexpr int32_t kBootCanvasHeight = 1080;
 
 ShellInputSink gInputSink = nullptr;
 ShellFocusHook gFocusHook = nullptr;
+ShellPresentObserver gPresentObserver = nullptr;
 
 void ToggleFullScreen()
 {
@@ -42,6 +43,7 @@ int32_t Clamp(int64_t value, int32_t low, int32_t high)
 
 void ShellSetInputSink(ShellInputSink sink) { gInputSink = sink; }
 void ShellSetFocusHook(ShellFocusHook hook) { gFocusHook = hook; }
+void ShellSetPresentObserver(ShellPresentObserver observer) { gPresentObserver = observer; }
 
 LetterBox ComputeLetterBox(uint32_t windowWidth, uint32_t windowHeight, uint32_t pictureWidth,
                            uint32_t pictureHeight)
@@ -118,6 +120,7 @@ bool PresentFrame(const RenderTarget& target, ShaderProgram* program, bool prese
 
     if (present) {
         if (target.texture != 0 || program) DrawLetterBoxed(target, program);
+        if (gPresentObserver) gPresentObserver();
         if (MainWindow) SDL_GL_SwapWindow(MainWindow);
         ResetWindowTarget();
     }

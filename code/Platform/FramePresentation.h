@@ -17,6 +17,11 @@ void ShellSetInputSink(ShellInputSink sink);
 using ShellFocusHook = bool (*)();
 void ShellSetFocusHook(ShellFocusHook hook);
 
+// Told when a picture has been drawn onto the window, just before it is shown (tests read the
+// window's pixels there).
+using ShellPresentObserver = void (*)();
+void ShellSetPresentObserver(ShellPresentObserver observer);
+
 // Polls the events, draws the target's picture letter-boxed (with BLIT, or with the given
 // current program) and swaps when present is set. False when a quit event arrived.
 bool PresentFrame(const RenderTarget& target, ShaderProgram* program, bool present);

@@ -10,6 +10,7 @@
 
 #include <GL/glew.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -140,6 +141,35 @@ TEST_F(PresentFrameTest, KnownFrameIsLetterBoxedWithBlackBars)
     SDL_SetWindowSize(Window(), 640, 480);
     ResetWindowTarget();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The observer is told once a presentation has drawn its picture and before the swap: the
+// window's pixels are the picture's then. A poll without presentation tells it nothing.
+std::vector<uint32_t> gObservedCorners;
+void ObserveCorner()
+{
+    uint8_t pixel[3] = {};
+    glReadPixels(1, 1, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+    gObservedCorners.push_back((pixel[0] << 16) | (pixel[1] << 8) | pixel[2]);
+}
+
+TEST_F(PresentFrameTest, ThePresentObserverSeesThePictureBeforeTheSwap)
+{
+    gObservedCorners.clear();
+    // A picture of the window's shape fills it.
+    ResetWindowTarget();
+    ASSERT_EQ(WindowSize.width * 3, WindowSize.height * 4);
+    const std::vector<uint16_t> red(4 * 3, 0xF800);
+    const GLuint texture = CreateTexture565(4, 3, GL_NEAREST, red.data());
+    ShellSetPresentObserver(ObserveCorner);
+    EXPECT_TRUE(PresentFrame(RenderTarget{0, texture, 4, 3}, nullptr, false));
+    EXPECT_TRUE(gObservedCorners.empty());
+    EXPECT_TRUE(PresentFrame(RenderTarget{0, texture, 4, 3}, nullptr, true));
+    EXPECT_EQ(gObservedCorners, std::vector<uint32_t>{0xFF0000u});
+    ShellSetPresentObserver(nullptr);
+    EXPECT_TRUE(PresentFrame(RenderTarget{0, texture, 4, 3}, nullptr, true));
+    EXPECT_EQ(gObservedCorners.size(), 1u);
+    glDeleteTextures(1, &texture);
 }
 
 TEST_F(PresentFrameTest, QuitStopsThePollAndLeavesTheRestQueued)

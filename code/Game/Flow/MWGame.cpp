@@ -390,17 +390,22 @@ MWGame::RunExit MWGame::StartRun(RunState& s)
 
 bool MWGame::HoldFocus(RunState& s)
 {
-    // A lost window pauses the game until it is back.
+    // A lost window pauses the game until it is back. Each pause shows the last frame again: a
+    // window system may give the window a fresh buffer while it is away (a compositor taking
+    // the window back from the screen), which shows whatever its memory last held, earlier
+    // screens' pictures, until the game presents again.
     if (s.g.focusLost != 0 || (s.wasFocused && !WindowFocused)) {
         s.wasFocused = false;
         s.resumePending = true;
         if (sound != nullptr) sound->PauseAll();
         s.g.focusLost = 0;
         WindowFocused = false;
+        ShowLastFrameAgain();
         SleepTenthSecond();
         return false;
     }
     if (!WindowFocused) {
+        ShowLastFrameAgain();
         SleepTenthSecond();
         return false;
     }
@@ -412,6 +417,13 @@ bool MWGame::HoldFocus(RunState& s)
     }
     s.wasFocused = true;
     return true;
+}
+
+void MWGame::ShowLastFrameAgain()
+{
+    // The screen still holds the frame last shown: nothing draws between a flip and the next
+    // frame.
+    if (drawManager != nullptr) drawManager->Flip();
 }
 
 void MWGame::BeginFrame(RunState& s)

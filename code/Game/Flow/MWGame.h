@@ -197,6 +197,7 @@ private:
     uint32_t LeaveRun(uint32_t result);
     RunExit StartRun(RunState& state);
     bool HoldFocus(RunState& state);
+    void ShowLastFrameAgain();
     void BeginFrame(RunState& state);
     RunExit RunEventPass(RunState& state);
     bool KeepCommandLine(RunState& state);
