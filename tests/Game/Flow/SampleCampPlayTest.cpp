@@ -589,9 +589,8 @@ TEST_F(SampleCampPlayTest, OlmedoWalkingInOnASoldierInTheStoreKnocksHimDown)
             GiveNow(world, {frame, RecordedInput::Kind::KeyTap, key, 0, 0, 0});
         };
         auto clickDoor = [&] {
-            GiveNow(world,
-                    {frame, RecordedInput::Kind::Click, SDL_SCANCODE_UNKNOWN, SDL_BUTTON_LEFT, doorX,
-                     doorY});
+            GiveNow(world, {frame, RecordedInput::Kind::Click, SDL_SCANCODE_UNKNOWN,
+                            SDL_BUTTON_LEFT, doorX, doorY});
         };
         switch (phase) {
         case Phase::SelectPicker:
