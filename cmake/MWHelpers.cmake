@@ -317,14 +317,17 @@ function(mw_plays_game out)
   set(${out} ${plays} PARENT_SCOPE)
 endfunction()
 
-# mw_add_test(NAME SOURCES ... LIBS ... [GL] [AUDIO] [TSAN] [PER_CASE] [TIMEOUT s]) : one
+# mw_add_test(NAME SOURCES ... LIBS ... [GL] [AUDIO] [TSAN] [PER_CASE] [PLAY] [TIMEOUT s]) : one
 # GoogleTest program. GL tests share one window per program (tests/support/GLTestFixture); CTest
 # runs under Xvfb from the test script. TSAN builds the program with ThreadSanitizer (list the
 # sources under test among SOURCES so that they are instrumented); it exists only in builds
 # without the address sanitizer, since the two cannot share a program. PER_CASE gives every
-# TEST of the sources its own CTest entry, so that a slow program's cases run in parallel.
+# TEST of the sources its own CTest entry, so that a slow program's cases run in parallel. PLAY
+# marks a program whose cases play our sample missions from a recording or from input through
+# the game's own queue (or the X server): its entries carry the label play, which
+# scripts/coverage-play.sh runs to see what of the game the plays reach.
 function(mw_add_test name)
-  cmake_parse_arguments(ARG "GL;AUDIO;TSAN;PER_CASE" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GL;AUDIO;TSAN;PER_CASE;PLAY" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(ARG_TSAN AND MW_SANITIZE)
     return()
   endif()
@@ -389,6 +392,10 @@ function(mw_add_test name)
   endif()
   if(ARG_TSAN)
     list(APPEND labels tsan)
+  endif()
+  if(ARG_PLAY)
+    list(APPEND labels play)
+    add_dependencies(mw_play_tests ${name})
   endif()
   if(mw_sampledata IN_LIST ARG_LIBS)
     # Our sample data, written once per run by the SampleDataWritten entry and copied by the

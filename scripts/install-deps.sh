@@ -18,6 +18,8 @@ PACKAGES=(
   # library's own symbols let them match.
   llvm libc6-dbg
   clang-tidy clang-tools clang-format python3-yaml
+  # The play entries' coverage (scripts/coverage-play.sh).
+  gcovr
 )
 
 missing=()

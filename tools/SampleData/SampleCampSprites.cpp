@@ -426,6 +426,12 @@ SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look, bool memb
     }
     AddRidingRows(file, profile, look);
     profile.firstFactor += static_cast<int32_t>(RidingAnimations().size());
+    // The knock-down: a blow pushes the body back step by step until it lies where it was thrown
+    // (out of a building's doorway, by Olmedo), so its frames carry a step; without one the fall
+    // would never get there and the body would never lie down.
+    for (SpriteFileRow& row : profile.rows)
+        if (row.animation == kKnockedDown)
+            for (SpriteFileFrame& frame : row.frames) frame.step = kKnockedDownStep;
     // A body that stood in one of the fight poses while the game had it down would stand there,
     // senseless, shot at or reaching for something on the ground.
     TakeFramesOf(profile, kKnockedOut, kDying);

@@ -68,6 +68,8 @@ public:
     // drift along the level. Drawn as the figure standing, as the actions above.
     static std::vector<uint16_t> ThrowAnimations(const SampleHumanLook& look);
     static constexpr uint16_t kKnockedDown = 32;
+    // The ground each frame of the knock-down covers.
+    static constexpr uint16_t kKnockedDownStep = 4;
     static constexpr uint16_t kDying = 33;
     // Knocked out where one stands: the dying fall's pictures, down onto the face, its last frame
     // held while the senseless body lies there.

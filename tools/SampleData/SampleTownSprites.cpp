@@ -7,10 +7,6 @@ namespace {
 // How far ahead of his ground point a man reaches the one he acts on: the row's hot point, where
 // the approach stops, clear of the other's body.
 constexpr float kReach = 40.0f;
-// The knock-down: a blow pushes the body back step by step until it lies where it was thrown,
-// so its frames carry a step.
-constexpr uint16_t kKnockedDown = 32;
-constexpr uint16_t kKnockedDownStep = 4;
 // A fight animation drawn as the figure standing, its moment at the second frame: the shot from
 // the saddle (the shot while lying is drawn lying).
 constexpr uint16_t kStandingPose = 17;
@@ -99,8 +95,6 @@ SpriteFile SampleTownSprites::Build(const SampleHumanLook& look)
     for (SpriteFileRow& row : profile.rows) {
         if (row.animation == pose) poses.push_back(row);
         if (row.animation == SampleHumanSprites::kWalk) walks.push_back(row);
-        if (row.animation == kKnockedDown)
-            for (SpriteFileFrame& frame : row.frames) frame.step = kKnockedDownStep;
     }
     for (const uint16_t animation : AbilityAnimations(look)) {
         for (size_t direction = 0; direction < poses.size(); ++direction) {

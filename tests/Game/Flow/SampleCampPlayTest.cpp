@@ -147,6 +147,12 @@ protected:
         return nullptr;
     }
 
+    // Whether the member is the only one selected.
+    static bool OnlySelected(MWEngine& world, const MWElementActorPC* member)
+    {
+        return world.selection.GetCount() == 1 && *world.selection.GetAt(0) == member;
+    }
+
     static bool InStore(const MWElement* member)
     {
         const MWSectorBuilding* store = Store();
@@ -531,6 +537,124 @@ TEST_F(SampleCampPlayTest, ASoldierInTheStoreShowsAsHisNumberOverThePointerResti
         seen += '\n';
     }
     EXPECT_EQ(seen, expected);
+}
+
+// Olmedo walks into the store where a soldier hides: rather than be shot there, he fights him, and
+// the soldier, thrown from the doorway, falls back onto the ground and lies there knocked down,
+// within the throw's reach of the doorway; Olmedo is unhurt. The victory recording up to the knife's throw; then, each given once the game shows what
+// it waits for, the lock picker selected and sent to the store's door, which he opens, and the
+// soldier on the first round sent to hide in it by his own hiding reaction (as in the case
+// above); once he is inside, Olmedo selected and sent to the door.
+TEST_F(SampleCampPlayTest, OlmedoWalkingInOnASoldierInTheStoreKnocksHimDown)
+{
+    constexpr uint32_t kRecordedEnd = 1300;
+    // How far from the doorway's middle the soldier is thrown: 10 to 10 + 31 x 3.125 units.
+    constexpr float kThrowShortest = 10.0f, kThrowLongest = 10.0f + 31.0f * 3.125f;
+    const SampleBox& doorBox = SampleLayout::kDoor;
+    const int doorX = (doorBox.x0 + doorBox.x1) / 2, doorY = (doorBox.y0 + doorBox.y1) / 2;
+    // Where the lock picker waits once it has given, along the store's front west of its door,
+    // and how near it he stands there.
+    constexpr int kAsideX = 1170, kAsideY = 975;
+    constexpr float kAtPlace = 12.0f;
+    enum class Phase {
+        SelectPicker,
+        PickLock,
+        Opening,
+        SteppingAside,
+        Hiding,
+        SelectCarrier,
+        SendCarrier,
+        WalkingIn,
+        Done
+    };
+    Phase phase = Phase::SelectPicker;
+    uint32_t carrierInAt = 0, knockedDownAt = 0;
+    int16_t carrierHealth = -1;
+    float fromDoor = 0.0f;
+    RecordedRun run;
+    run.level = Camp::kLevelName;
+    run.recording = RecordingBefore(R::CampVictory(), kRecordedEnd);
+    run.lastFrame = kRecordedEnd + 1500;
+    PlayRecorded(run, [&](MWGame& game) {
+        MWEngine& world = *game.engine;
+        const uint32_t frame = game.framesRun;
+        const MWConnection* door = StoreDoor();
+        MWElementActorNPC* soldier = nullptr;
+        for (MWElementActorNPC* npc : world.npcList)
+            if (npc->reservedWord == Camp::kFirstRoundsSoldier) soldier = npc;
+        if (frame < kRecordedEnd || door == nullptr || soldier == nullptr ||
+            world.parson == nullptr || world.olmedo == nullptr)
+            return;
+        auto tap = [&](SDL_Scancode key) {
+            GiveNow(world, {frame, RecordedInput::Kind::KeyTap, key, 0, 0, 0});
+        };
+        auto clickDoor = [&] {
+            GiveNow(world, {frame, RecordedInput::Kind::Click, SDL_SCANCODE_UNKNOWN,
+                            SDL_BUTTON_LEFT, doorX, doorY});
+        };
+        switch (phase) {
+        case Phase::SelectPicker:
+            tap(SDL_SCANCODE_3);
+            phase = Phase::PickLock;
+            break;
+        case Phase::PickLock:
+            if (!OnlySelected(world, world.parson)) break;
+            clickDoor();
+            phase = Phase::Opening;
+            break;
+        case Phase::Opening:
+            // The lock has given: the lock picker steps aside, out of the doorway.
+            if (door->lockedForPlayers != 0) break;
+            GiveNow(world, {frame, RecordedInput::Kind::Click, SDL_SCANCODE_UNKNOWN,
+                            SDL_BUTTON_LEFT, kAsideX, kAsideY});
+            phase = Phase::SteppingAside;
+            break;
+        case Phase::SteppingAside: {
+            const VCGeoPoint2D p = world.parson->sprite->groundPoint;
+            if (std::hypot(p.x - float(kAsideX), p.y - float(kAsideY)) > kAtPlace) break;
+            MWLocation danger = MWArtificialIntelligence::GetElementLocation(soldier, false);
+            const VCGeoPoint2D here = danger.GetPoint();
+            danger.x = 2.0f * here.x - door->pointA.x;
+            danger.y = 2.0f * here.y - door->pointA.y;
+            soldier->SeekHidingPlace(danger);
+            phase = Phase::Hiding;
+            break;
+        }
+        case Phase::Hiding:
+            if (!InStore(soldier)) break;
+            tap(SDL_SCANCODE_5);
+            phase = Phase::SelectCarrier;
+            break;
+        case Phase::SelectCarrier:
+            if (!OnlySelected(world, world.olmedo)) break;
+            clickDoor();
+            phase = Phase::SendCarrier;
+            break;
+        case Phase::SendCarrier:
+            if (!InStore(world.olmedo)) break;
+            carrierInAt = frame;
+            phase = Phase::WalkingIn;
+            break;
+        case Phase::WalkingIn:
+            // Knocked down: turned over, lying where he was thrown.
+            if (soldier->turnedOver == 0) break;
+            knockedDownAt = frame;
+            fromDoor = soldier->sprite->groundPoint.VectorFrom(door->middlePoint).Length();
+            carrierHealth = world.olmedo->health;
+            phase = Phase::Done;
+            QuitRequested = true;
+            break;
+        case Phase::Done: break;
+        }
+    });
+    ASSERT_NE(carrierInAt, 0u) << "Olmedo did not get into the store";
+    std::printf("Olmedo in the store at frame %u, the soldier knocked down at %u, %.0f from the "
+                "doorway\n",
+                carrierInAt, knockedDownAt, fromDoor);
+    ASSERT_NE(knockedDownAt, 0u) << "the soldier in the store was never knocked down";
+    EXPECT_GE(fromDoor, kThrowShortest - 1.0f);
+    EXPECT_LE(fromDoor, kThrowLongest + 1.0f);
+    EXPECT_EQ(carrierHealth, 100) << "Olmedo was hurt";
 }
 
 // The camp lies by day: the soldier on the first round sees as far as his view reaches. The
