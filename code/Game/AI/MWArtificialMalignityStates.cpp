@@ -106,11 +106,12 @@ void ReleaseHeldLinks(MWArtificialMalignity& npc, int32_t newState, int32_t newB
 
 void MWArtificialMalignity::SetState(int32_t newState, int32_t newBehaviourCode)
 {
-    // A freed prisoner's guard hears of it.
+    // A freed prisoner's guard hears of it: the guard is the one the prisoner is linked to
+    // (paired at the start or taken), not one who carries him.
     if (state == kStatePrisoner && newState != kStatePrisoner && owner != nullptr) {
-        MWElement* holder = owner->holder;
-        if (holder != nullptr && MWElementKind::IsNPC(holder->kind)) {
-            auto* guard = static_cast<MWElementActorNPC*>(holder);
+        MWElement* captor = owner->linkedActor;
+        if (captor != nullptr && MWElementKind::IsNPC(captor->kind)) {
+            auto* guard = static_cast<MWElementActorNPC*>(captor);
             if (guard->state == kStateGuarding)
                 guard->HandleEvent(MWAIEvent::Bare(MWAIEvent::kPrisonerReleased));
         }

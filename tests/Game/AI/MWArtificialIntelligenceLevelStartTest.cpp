@@ -128,6 +128,21 @@ TEST_F(LevelStartTest, TwoMenacersThatSeeEachOtherBothGuardThePrisonerTheNearest
     }
 }
 
+TEST_F(LevelStartTest, AHostilePrisonerSetFreeTellsTheMenacerThatHoldsHim)
+{
+    auto* menacer = Npc(800, 500, 27);
+    auto* prisoner = Npc(820, 500, 22);
+    AI::StartLevel();
+    ExpectHolds(menacer, prisoner, menacer);
+    ASSERT_EQ(prisoner->state, 9);
+    ASSERT_EQ(menacer->state, 5);
+    menacer->handed.clear();
+    // The behaviour's own state change, past the recording stand-in's.
+    prisoner->MWArtificialMalignity::SetState(2, 134);
+    ASSERT_FALSE(menacer->handed.empty());
+    EXPECT_EQ(menacer->handed[0].code, MWAIEvent::kPrisonerReleased);
+}
+
 TEST_F(LevelStartTest, AMenacerThatSeesNoOtherLeadsAGroupOfOne)
 {
     ReportCollector reports;

@@ -59,7 +59,7 @@ TEST_F(StatesTest, AFreedPrisonersGuardHearsOfIt)
         guard->state = c.guardState;
         guard->behaviourCode = 194;
         Gunman* prisoner = Guard(100, 100);
-        prisoner->holder = guard;
+        prisoner->linkedActor = guard;
         prisoner->state = c.from;
         prisoner->SetState(c.to, 134);
         EXPECT_EQ(prisoner->state, c.to);
