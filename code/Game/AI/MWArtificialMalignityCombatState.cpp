@@ -76,7 +76,6 @@ constexpr int32_t kStepAction = 185;
 constexpr int32_t kAnimationStill = 0;
 constexpr int32_t kAnimationKnockedDown = 2;
 constexpr int32_t kAnimationAtGun = 13;
-constexpr int32_t kAnimationDying = 14;
 
 // Go-to flags: a rider is followed, an approach, a side-step, cover ahead or behind.
 constexpr uint16_t kFlagsAfterRider = 4673;
@@ -115,10 +114,11 @@ MWElementActorNPC* AsNPC(MWElement* element)
                : nullptr;
 }
 
+// Dead: the posture, which stays when the sprite's animation moves on.
 bool IsDying(MWElement* element)
 {
     return element != nullptr && element->sprite != nullptr &&
-           element->sprite->currentAnimation == kAnimationDying;
+           element->sprite->posture == MWPositionInterface::kPostureDead;
 }
 
 bool IsShot(int32_t type) { return type == kTypeShot || type == kTypeShot2; }

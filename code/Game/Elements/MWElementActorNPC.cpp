@@ -194,8 +194,10 @@ void MWElementActorNPC::RegisterWithOtherNPCs()
     finderCount = 0;
     MWEngine* engine = MWEngine::Instance();
     if (engine == nullptr) return;
+    // A dead or senseless NPC is a body: the others' perception looks for it among the bodies to
+    // check (the attention list holds objects only). A knock-out and then a death register once.
     for (MWElementActorNPC* other : engine->npcList)
-        if (other != nullptr && other != this) other->attentionList.AddTail(this);
+        if (other != nullptr && other != this) other->bodiesToCheck.AddTailUnique(this);
 }
 
 void MWElementActorNPC::SetPostHere()

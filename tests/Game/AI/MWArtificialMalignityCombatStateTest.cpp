@@ -877,6 +877,26 @@ TEST_F(CombatStateTest, WithoutLethalShotsASureFighterClosesInHalfTheDistance)
     EXPECT_EQ(npc->goToTarget.x, 250.0f);
 }
 
+// A target that has died (his posture dead, whatever animation his sprite last played): the
+// fighter watching the place goes up to the body and, there, looks at it.
+TEST_F(CombatStateTest, AWatcherWhoseTargetDiedGoesUpToTheBodyAndLooksAtIt)
+{
+    Gunman* npc = Fighter(173);
+    pc->SetPosture(MWPositionInterface::kPostureDead);
+    npc->HandleEvent(Event(8));
+    EXPECT_EQ(npc->state, 10);
+    EXPECT_EQ(npc->behaviourCode, 174);
+    EXPECT_EQ(npc->goToTarget.x, 200.0f);
+    EXPECT_EQ(npc->goToDistance, 30);
+    Mark(npc);
+    npc->HandleEvent(Event(4));
+    EXPECT_EQ(npc->behaviourCode, 174);
+    EXPECT_EQ(Commands(npc), std::vector<int32_t>{153});
+    EXPECT_EQ(npc->visionMode, 7);
+    EXPECT_EQ(npc->reactionTimerOn, 1);
+    EXPECT_EQ(npc->reactionDeadline - engine->tickCounter, 30u);
+}
+
 TEST_F(CombatStateTest, AHurtFighterWaitsOrPausesByItsAnimation)
 {
     for (int32_t animation : {3, 0}) {

@@ -217,9 +217,10 @@ TEST_F(WholeDispatchTest, EachStateAnswersExactlyTheEventsItsTableLists)
                     AI::gVote = AI::VoteAccumulator();
                     Gunman* npc = Villain(listing.state, behaviour);
                     const std::string before = Fingerprint(npc);
-                    pc->sprite->currentAnimation = form == 1 ? 14 : 0;
+                    pc->sprite->SetPosture(form == 1 ? MWPositionInterface::kPostureDead
+                                                     : MWPositionInterface::kPostureStanding);
                     npc->HandleEvent(Event(code, form));
-                    pc->sprite->currentAnimation = 0;
+                    pc->sprite->SetPosture(MWPositionInterface::kPostureStanding);
                     // The event itself is the one handed over; anything posted on is a reaction.
                     if (npc->handed.size() == 1) npc->handed.clear();
                     const std::string after = Fingerprint(npc);

@@ -574,7 +574,7 @@ TEST_F(HumanOrdersTest, ThrownOffTheHorseFollowsTheHorsesPlay)
         size_t events;
         bool registered;
     } cases[] = {{20, 0, 211, 2, 1, false}, {20, 1, 211, 2, 0, true}, {0, 0, 210, 14, 0, false}};
-    // Another NPC, on whose attention list a registered rider goes.
+    // Another NPC, among whose bodies to check a registered rider goes.
     Villain* watcher = NewPerson<Villain>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.health);
@@ -597,7 +597,8 @@ TEST_F(HumanOrdersTest, ThrownOffTheHorseFollowsTheHorsesPlay)
         EXPECT_EQ(rider->horse, nullptr);
         EXPECT_EQ(mount->rider, nullptr);
         EXPECT_EQ(rider->receivedEvents.size(), c.events);
-        EXPECT_EQ(watcher->attentionList.IndexOf(rider, true) >= 0, c.registered);
+        EXPECT_EQ(watcher->bodiesToCheck.IndexOf(rider, true) >= 0, c.registered);
+        EXPECT_EQ(watcher->attentionList.IndexOf(rider, true), -1);
     }
 }
 

@@ -16,8 +16,8 @@
 #include "Elements/MWElementProjectile.h"
 #include "LevelWriter/HunkFile.h"
 #include "LevelWriter/NpcRecord.h"
-#include "Posse/MWElementActorPC.h"
 #include "Posse/MWBrannock.h"
+#include "Posse/MWElementActorPC.h"
 #include "ScriptAPI/CurrentScriptElement.h"
 #include "ScriptAPI/VMCoreCustom.h"
 #include "ScriptCompiler/ScriptTypes/SCBWriter.h"
@@ -426,21 +426,26 @@ TEST_F(NPCTest, APrisonerIsToldWhenItsWaitEndsOrItsGuardLooksAway)
     }
 }
 
-TEST_F(NPCTest, ARegisterRequestPutsTheNPCOnEveryOtherNPCsAttentionList)
+// A body goes among the bodies every other NPC checks (the attention list is for objects), once
+// however often he registers (knocked out, then killed).
+TEST_F(NPCTest, ARegisterRequestPutsTheNPCAmongEveryOtherNPCsBodiesToCheckOnce)
 {
     TickNPC* body = NewNPC();
     TickNPC* finder = NewNPC();
     TickNPC* other = NewNPC();
-    body->finderCount = 3;
-    body->reRegisterRequest = 1;
-    TickAt(*body, 1);
-    EXPECT_EQ(body->reRegisterRequest, 0);
-    EXPECT_EQ(body->finderCount, 0);
-    for (TickNPC* npc : {finder, other}) {
-        ASSERT_EQ(npc->attentionList.GetCount(), 1u);
-        EXPECT_EQ(*npc->attentionList.GetAt(0), body);
+    for (uint32_t tick : {1u, 2u}) {
+        body->finderCount = 3;
+        body->reRegisterRequest = 1;
+        TickAt(*body, tick);
+        EXPECT_EQ(body->reRegisterRequest, 0);
+        EXPECT_EQ(body->finderCount, 0);
     }
-    EXPECT_EQ(body->attentionList.GetCount(), 0u);
+    for (TickNPC* npc : {finder, other}) {
+        ASSERT_EQ(npc->bodiesToCheck.GetCount(), 1u);
+        EXPECT_EQ(*npc->bodiesToCheck.GetAt(0), body);
+        EXPECT_EQ(npc->attentionList.GetCount(), 0u);
+    }
+    EXPECT_EQ(body->bodiesToCheck.GetCount(), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
