@@ -76,16 +76,23 @@ protected:
         bool leftPostBeforeHit = false;
     };
 
-    GuardPlay Play(const GuardCase& c)
+    // The camp up to a frame, left at the defeat page: Brannock selected and the view scrolled
+    // over the camp.
+    static RecordedRun OverTheCamp(uint32_t lastFrame)
     {
-        GuardPlay play;
         RecordedRun run;
         run.level = Camp::kLevelName;
-        // Brannock selected, the view scrolled over the camp.
         run.recording = "2 key tap 1\n3 key down Right\n23 key up Right\n";
         run.endPage = "defeat";
         run.leaveKey = SDL_SCANCODE_ESCAPE;
-        run.lastFrame = kLastFrame;
+        run.lastFrame = lastFrame;
+        return run;
+    }
+
+    GuardPlay Play(const GuardCase& c)
+    {
+        GuardPlay play;
+        RecordedRun run = OverTheCamp(kLastFrame);
         size_t next = 0;
         VCGeoPoint2D was;
         uint32_t still = 0;
@@ -218,13 +225,7 @@ protected:
     HoldPlay PlayHold(WhenHeld then, uint32_t lastFrame)
     {
         HoldPlay play;
-        RecordedRun run;
-        run.level = Camp::kLevelName;
-        // Brannock selected, the view scrolled over the camp.
-        run.recording = "2 key tap 1\n3 key down Right\n23 key up Right\n";
-        run.endPage = "defeat";
-        run.leaveKey = SDL_SCANCODE_ESCAPE;
-        run.lastFrame = lastFrame;
+        RecordedRun run = OverTheCamp(lastFrame);
         const std::vector<LevelPoint>& places = kToTheConesEdge;
         size_t next = 0;
         VCGeoPoint2D was, carrierWas;

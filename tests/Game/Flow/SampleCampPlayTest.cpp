@@ -158,6 +158,25 @@ protected:
         const MWSectorBuilding* store = Store();
         return member != nullptr && store != nullptr && member->sprite->motionArea == store;
     }
+
+    // The soldier on the first round, once the level has placed him.
+    static MWElementActorNPC* FirstRoundsSoldier(MWEngine& world)
+    {
+        for (MWElementActorNPC* npc : world.npcList)
+            if (npc->reservedWord == Camp::kFirstRoundsSoldier) return npc;
+        return nullptr;
+    }
+
+    // Sends the soldier to hide through his own reaction to a danger at his back, the store's
+    // door ahead of him: no call for help in our plays brings a hiding about otherwise.
+    static void HideFromDangerBehind(MWElementActorNPC* soldier, const MWConnection& door)
+    {
+        MWLocation danger = MWArtificialIntelligence::GetElementLocation(soldier, false);
+        const VCGeoPoint2D here = danger.GetPoint();
+        danger.x = 2.0f * here.x - door.pointA.x;
+        danger.y = 2.0f * here.y - door.pointA.y;
+        soldier->SeekHidingPlace(danger);
+    }
 };
 
 TEST_F(SampleCampPlayTest, TheDefeatRecordingWalksIntoTheGuardsViewAndEndsLost)
@@ -461,9 +480,7 @@ TEST_F(SampleCampPlayTest, ASoldierInTheStoreShowsAsHisNumberOverThePointerResti
         MWEngine& world = *game.engine;
         const uint32_t frame = game.framesRun;
         const MWConnection* door = StoreDoor();
-        MWElementActorNPC* soldier = nullptr;
-        for (MWElementActorNPC* npc : world.npcList)
-            if (npc->reservedWord == Camp::kFirstRoundsSoldier) soldier = npc;
+        MWElementActorNPC* soldier = FirstRoundsSoldier(world);
         if (door == nullptr || soldier == nullptr || world.parson == nullptr ||
             door->lockedForPlayers != 0)
             return;
@@ -471,11 +488,7 @@ TEST_F(SampleCampPlayTest, ASoldierInTheStoreShowsAsHisNumberOverThePointerResti
         switch (phase) {
         case Phase::Opening: {
             // The lock has given: the soldier runs from danger at his back into the store.
-            MWLocation danger = MWArtificialIntelligence::GetElementLocation(soldier, false);
-            const VCGeoPoint2D here = danger.GetPoint();
-            danger.x = 2.0f * here.x - door->pointA.x;
-            danger.y = 2.0f * here.y - door->pointA.y;
-            soldier->SeekHidingPlace(danger);
+            HideFromDangerBehind(soldier, *door);
             phase = Phase::Hiding;
             break;
         }
@@ -541,10 +554,11 @@ TEST_F(SampleCampPlayTest, ASoldierInTheStoreShowsAsHisNumberOverThePointerResti
 
 // Olmedo walks into the store where a soldier hides: rather than be shot there, he fights him, and
 // the soldier, thrown from the doorway, falls back onto the ground and lies there knocked down,
-// within the throw's reach of the doorway; Olmedo is unhurt. The victory recording up to the knife's throw; then, each given once the game shows what
-// it waits for, the lock picker selected and sent to the store's door, which he opens, and the
-// soldier on the first round sent to hide in it by his own hiding reaction (as in the case
-// above); once he is inside, Olmedo selected and sent to the door.
+// within the throw's reach of the doorway; Olmedo is unhurt. The victory recording up to the
+// knife's throw; then, each given once the game shows what it waits for, the lock picker selected
+// and sent to the store's door, which he opens, and the soldier on the first round sent to hide in
+// it by his own hiding reaction (as in the case above); once he is inside, Olmedo selected and
+// sent to the door.
 TEST_F(SampleCampPlayTest, OlmedoWalkingInOnASoldierInTheStoreKnocksHimDown)
 {
     constexpr uint32_t kRecordedEnd = 1300;
@@ -579,9 +593,7 @@ TEST_F(SampleCampPlayTest, OlmedoWalkingInOnASoldierInTheStoreKnocksHimDown)
         MWEngine& world = *game.engine;
         const uint32_t frame = game.framesRun;
         const MWConnection* door = StoreDoor();
-        MWElementActorNPC* soldier = nullptr;
-        for (MWElementActorNPC* npc : world.npcList)
-            if (npc->reservedWord == Camp::kFirstRoundsSoldier) soldier = npc;
+        MWElementActorNPC* soldier = FirstRoundsSoldier(world);
         if (frame < kRecordedEnd || door == nullptr || soldier == nullptr ||
             world.parson == nullptr || world.olmedo == nullptr)
             return;
@@ -612,11 +624,7 @@ TEST_F(SampleCampPlayTest, OlmedoWalkingInOnASoldierInTheStoreKnocksHimDown)
         case Phase::SteppingAside: {
             const VCGeoPoint2D p = world.parson->sprite->groundPoint;
             if (std::hypot(p.x - float(kAsideX), p.y - float(kAsideY)) > kAtPlace) break;
-            MWLocation danger = MWArtificialIntelligence::GetElementLocation(soldier, false);
-            const VCGeoPoint2D here = danger.GetPoint();
-            danger.x = 2.0f * here.x - door->pointA.x;
-            danger.y = 2.0f * here.y - door->pointA.y;
-            soldier->SeekHidingPlace(danger);
+            HideFromDangerBehind(soldier, *door);
             phase = Phase::Hiding;
             break;
         }
