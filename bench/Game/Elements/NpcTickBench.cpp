@@ -29,8 +29,8 @@ int main()
         sprite.SetPosition(VCGeoPoint2D(100.0f + 3.0f * static_cast<float>(i % 50),
                                         100.0f + 40.0f * static_cast<float>(i / 50)));
         sprite.direction = sprite.targetDirection = static_cast<uint16_t>(i % 16);
-        // Standing, without orders: idle.
-        sprite.state = 4;
+        // Without orders in the posture the idle counter watches: idle.
+        npcs.back()->SetPosture(4);
         sprite.Update();
     }
     // Ticks move on as in play, so that the periodic updates and the stun recovery take turns.
