@@ -101,9 +101,7 @@ protected:
         PlayRecorded(run, [&](MWGame& game) {
             MWEngine& world = *game.engine;
             const uint32_t frame = game.framesRun;
-            MWElementActorNPC* guard = nullptr;
-            for (MWElementActorNPC* npc : world.npcList)
-                if (npc->reservedWord == Camp::kGuardElement) guard = npc;
+            MWElementActorNPC* guard = PlacedNPC(world, Camp::kGuardElement);
             MWBrannock* brannock = world.brannock;
             if (guard == nullptr || brannock == nullptr || frame < 30) return;
             const VCGeoPoint2D b = brannock->sprite->groundPoint;
@@ -238,9 +236,7 @@ protected:
         PlayRecorded(run, [&](MWGame& game) {
             MWEngine& world = *game.engine;
             const uint32_t frame = game.framesRun;
-            MWElementActorNPC* guard = nullptr;
-            for (MWElementActorNPC* npc : world.npcList)
-                if (npc->reservedWord == Camp::kGuardElement) guard = npc;
+            MWElementActorNPC* guard = PlacedNPC(world, Camp::kGuardElement);
             MWBrannock* brannock = world.brannock;
             if (guard == nullptr || brannock == nullptr || world.olmedo == nullptr || frame < 30)
                 return;

@@ -162,9 +162,7 @@ protected:
     // The soldier on the first round, once the level has placed him.
     static MWElementActorNPC* FirstRoundsSoldier(MWEngine& world)
     {
-        for (MWElementActorNPC* npc : world.npcList)
-            if (npc->reservedWord == Camp::kFirstRoundsSoldier) return npc;
-        return nullptr;
+        return PlacedNPC(world, Camp::kFirstRoundsSoldier);
     }
 
     // Sends the soldier to hide through his own reaction to a danger at his back, the store's
@@ -787,14 +785,9 @@ protected:
             [&](MWGame& game) {
                 MWEngine& world = *game.engine;
                 const uint32_t frame = game.framesRun;
-                MWElementActorNPC* soldier = nullptr;
-                MWElementActorNPC* guard = nullptr;
-                MWElementActorNPC* prisoner = nullptr;
-                for (MWElementActorNPC* npc : world.npcList) {
-                    if (npc->reservedWord == Camp::kFirstRoundsSoldier) soldier = npc;
-                    if (npc->reservedWord == Camp::kGuardElement) guard = npc;
-                    if (npc->reservedWord == Camp::kPrisonerElement) prisoner = npc;
-                }
+                MWElementActorNPC* soldier = FirstRoundsSoldier(world);
+                MWElementActorNPC* guard = PlacedNPC(world, Camp::kGuardElement);
+                MWElementActorNPC* prisoner = PlacedNPC(world, Camp::kPrisonerElement);
                 if (soldier == nullptr || guard == nullptr || prisoner == nullptr ||
                     world.brannock == nullptr || world.olmedo == nullptr)
                     return;

@@ -7,6 +7,7 @@
 #include "Common/GameSettings.h"
 #include "Elements/MWElementFX.h"
 #include "LevelWriter/EffectRecord.h"
+#include "LevelWriter/HunkFile.h"
 #include "LevelWriter/LevelBytes.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "Sound/MWSound.h"
@@ -17,6 +18,7 @@
 #include "VCLIBNG/Picture/VCPictureSixteen.h"
 #include "World/MWEngine.h"
 #include "support/GLTestFixture.h"
+#include "support/ReportCollector.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,26 @@ protected:
         for (char ch : std::string("ground")) bgnd.U8(static_cast<uint8_t>(ch));
         bgnd.Append(LevelBytes::ReadFile("levels/minimap.bin"));
         return bgnd;
+    }
+
+    // Loads as the world's level a level of the known background and two effects in this
+    // order, its reports kept by the caller's collector; false when it was refused.
+    testing::AssertionResult LoadTwoEffectLevel(const std::string& name, const EffectRecord& first,
+                                                const EffectRecord& second,
+                                                const ReportCollector& reports)
+    {
+        GameSettings::Current() = GameSettings{};
+        const LevelBytes bgnd = BackgroundHunk();
+        LevelBytes elem;
+        elem.U32(28).U16(2);
+        elem.U16(EffectRecord::kTypeCode).Append(first.Write());
+        elem.U16(EffectRecord::kTypeCode).Append(second.Write());
+        if (!HunkFile().Hunk("BGND", bgnd).Hunk("ELEM", elem).Save("levels/" + name + ".mwd"))
+            return testing::AssertionFailure() << "the level was not written";
+        engine.reset();
+        engine = std::make_unique<MWEngine>(manager.get(), &sound);
+        if (!engine->LoadLevel(name.c_str())) return testing::AssertionFailure() << reports.Texts();
+        return testing::AssertionSuccess();
     }
 
     // Reads the record through the file layer into a new effect; null when it was refused.

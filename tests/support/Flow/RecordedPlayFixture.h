@@ -7,6 +7,7 @@
 #include "AI/MWArtificialIntelligence.h"
 #include "AI/MWPathFinder.h"
 #include "Common/GameSettings.h"
+#include "Elements/MWElementActorNPC.h"
 #include "Flow/MWGame.h"
 #include "Platform/Shell.h"
 #include "Profile/MWPlayerProfile.h"
@@ -165,6 +166,14 @@ protected:
         InputRecording one;
         one.events = {event};
         RecordedInputPlayer(one, *input).Feed(world, 0);
+    }
+
+    // The NPC the level placed under the reserved word; null before the level has placed it.
+    static MWElementActorNPC* PlacedNPC(MWEngine& world, uint16_t reservedWord)
+    {
+        for (MWElementActorNPC* npc : world.npcList)
+            if (npc->reservedWord == reservedWord) return npc;
+        return nullptr;
     }
 
     // A recording's input before frame `tick`: what a player did up to a point the play takes

@@ -411,21 +411,12 @@ TEST_F(EffectSaveTest, ShiftedMarkerOrUnknownPatchAnswersFalse)
 // byte 0); one drawn blended stays out of it.
 TEST_F(EffectTest, TheViewConePaintsOnlyTheLevelsPlainEffects)
 {
-    GameSettings::Current() = GameSettings{};
-    const LevelBytes bgnd = BackgroundHunk();
     EffectRecord plain = Record(100, 50);
     plain.blend = 0;
     EffectRecord blended = Record(30, 120);
     blended.blend = 1;
-    LevelBytes elem;
-    elem.U32(28).U16(2);
-    elem.U16(EffectRecord::kTypeCode).Append(plain.Write());
-    elem.U16(EffectRecord::kTypeCode).Append(blended.Write());
-    ASSERT_TRUE(HunkFile().Hunk("BGND", bgnd).Hunk("ELEM", elem).Save("levels/fxcone.mwd"));
     ReportCollector reports;
-    engine.reset();
-    engine = std::make_unique<MWEngine>(manager.get(), &sound);
-    ASSERT_TRUE(engine->LoadLevel("fxcone")) << reports.Texts();
+    ASSERT_TRUE(LoadTwoEffectLevel("fxcone", plain, blended, reports));
     ASSERT_EQ(engine->elementList.size(), 2u);
     MWShadowPolygon cone;
     cone.viewBox = VCGeoBoundingBox2D(0, 0, kLevelWidth, kLevelHeight);
@@ -439,22 +430,11 @@ TEST_F(EffectTest, TheViewConePaintsOnlyTheLevelsPlainEffects)
 // the default element table makes it an effect and the hunk's length matches exactly.
 TEST_F(EffectTest, LevelLoadCreatesEffectsFromTheirTypeCode)
 {
-    GameSettings::Current() = GameSettings{};
-    const LevelBytes bgnd = BackgroundHunk();
-
     EffectRecord ground = Record(100, 50);
     EffectRecord raised = Record(30, 20, 12);
     raised.alwaysDrawn = 1;
-    LevelBytes elem;
-    elem.U32(28).U16(2);
-    elem.U16(EffectRecord::kTypeCode).Append(ground.Write());
-    elem.U16(EffectRecord::kTypeCode).Append(raised.Write());
-    ASSERT_TRUE(HunkFile().Hunk("BGND", bgnd).Hunk("ELEM", elem).Save("levels/fxlevel.mwd"));
-
     ReportCollector reports;
-    engine.reset();
-    engine = std::make_unique<MWEngine>(manager.get(), &sound);
-    ASSERT_TRUE(engine->LoadLevel("fxlevel")) << reports.Texts();
+    ASSERT_TRUE(LoadTwoEffectLevel("fxlevel", ground, raised, reports));
     ASSERT_EQ(engine->elementList.size(), 2u);
     auto* first = dynamic_cast<MWElementFX*>(engine->elementList[0]);
     auto* second = dynamic_cast<MWElementFX*>(engine->elementList[1]);
