@@ -242,7 +242,8 @@ public:
     VCGeoVector2D halfSize;
     float bestF = 2e10f;
     MWPathNode* bestNode = nullptr;
-    uint16_t candidateLimit = 1;
+    // The search ends at the first node that reaches the goal.
+    static constexpr uint16_t kCandidateLimit = 1;
     // The route found (start first), empty when none; Update hands it to the caller whole.
     std::vector<VCGeoPoint2D> result;
     // The route while it is built (goal first, each corner walk adding at its end) and

@@ -435,7 +435,7 @@ MWPathNodeState& MWPathFinder::SearchState(Area& area, const MWPathNode& node)
 
 MWPathNode* MWPathFinder::SearchGraph(const VCGeoPoint2D& goal)
 {
-    int toFind = candidateLimit;
+    int toFind = kCandidateLimit;
     for (;;) {
         // The list as SeedSearch would have left it begins with a true seed or a reached node.
         MWPathOpenList::OpenPlace head{};

@@ -31,9 +31,9 @@ constexpr uint32_t kLastWithoutAlwaysDrawn = 0x11B;
 constexpr int32_t kModeForward = 0;
 constexpr int32_t kModeBackward = 13;
 
-// The debug fill of a patch's sectors.
-constexpr uint16_t kPatchDebugColour = 0x60D0;
-constexpr uint32_t kPatchDebugAlpha = 0x60;
+// The fill of a highlighted patch's sectors.
+constexpr uint16_t kPatchHighlightColour = 0x60D0;
+constexpr uint32_t kPatchHighlightAlpha = 0x60;
 
 constexpr float kZoomHalfBelow = 0.75f;
 constexpr float kZoomDoubleAbove = 1.5f;
@@ -317,11 +317,11 @@ MWElementEvent* MWElementFX::Draw(int32_t surface, float zoom, const VCGeoBoundi
     VCGeoBoundingBox2D source, target;
     if (!sprite->ComputeBlitRects(visibleBox, zoom, source, target)) return result;
     BlitPicture(destination, source, target);
-    if (patch != nullptr && patch->debugDisplay != 0) {
+    if (patch != nullptr && patch->highlight != 0) {
         if (const MWSector* current = patch->GetCurrentSector())
-            current->DrawFilled(kPatchDebugColour, kPatchDebugAlpha, 0);
+            current->DrawFilled(kPatchHighlightColour, kPatchHighlightAlpha, 0);
         if (patch->secondPolygon != nullptr)
-            patch->secondPolygon->DrawFilled(kPatchDebugColour, kPatchDebugAlpha, 0);
+            patch->secondPolygon->DrawFilled(kPatchHighlightColour, kPatchHighlightAlpha, 0);
     }
     return result;
 }

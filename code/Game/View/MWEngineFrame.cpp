@@ -435,9 +435,12 @@ void MWEngine::DrawHoverHighlight()
     }
     if (hoveredPatch == nullptr) return;
     hoveredPatch->highlight = 1;
+    // The doors of the area beyond the patch's door: its side B, or side A when side B is the
+    // patch's own area.
     if (MWConnection* connection = hoveredPatch->door) {
+        MWSectorMotionArea* sideB = connection->sideB;
         MWSectorMotionArea* other =
-            connection->sideB == hovered ? connection->sideA : connection->sideB;
+            sideB != nullptr && sideB->id == hoveredPatch->area ? connection->sideA : sideB;
         if (other != nullptr) other->DrawOpenDoors();
     }
 }

@@ -444,7 +444,6 @@ public:
     bool ExecuteViewCommand(uint16_t command);
     void ShowScriptText(uint32_t entry);
     void StrikeElement(MWElement* element);
-    void TuneViewOverlay(const GameInput& record);
     void StartPathFinder();
     void StopPathFinder();
 
@@ -1189,14 +1188,6 @@ private:
         MWElement* lastStruck = nullptr;
     };
     OrderState m_orders;
-    // The view's test overlay: its eye, its cone's direction, its float and 16-bit settings.
-    struct ViewOverlay {
-        MWVector3D eye{1716.0f, 534.0f, 100.0f};
-        VCGeoVector2D direction{1.0f, 0.0f};
-        float floatSetting = 0.0f;
-        uint16_t setting = 0;
-    };
-    ViewOverlay m_overlay;
     // Camera motion between frames: the place in the travel's speed ramp, and the move of each
     // frame of a follow period.
     struct CameraMotion {

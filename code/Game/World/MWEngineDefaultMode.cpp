@@ -124,9 +124,11 @@ bool HoverOverElement(MWEngine& engine, const VCGeoPoint2D& point)
 
 void HoverOverEntrance(MWEngine& engine, GameInput& record, const MWSector* sector)
 {
-    // The patch in front of a building's door: the walk goes in through the door.
     const auto* patchSector = dynamic_cast<const MWSectorPatch*>(sector);
-    const MWPatch* patch = patchSector != nullptr ? patchSector->patch : nullptr;
+    MWPatch* patch = patchSector != nullptr ? patchSector->patch : nullptr;
+    // The world pass highlights the patch under the pointer and the doors beyond its door.
+    engine.hoveredPatch = patch;
+    // The patch in front of a building's door: the walk goes in through the door.
     if (patch == nullptr || patch->element == nullptr || patch->door == nullptr ||
         patch->door->sideB == nullptr)
         return;
@@ -202,10 +204,12 @@ void MWEngine::HoverDefaultMode(GameInput& record, const VCGeoPoint2D& point)
         cursorId = kCursorNoWalk;
         pickedSector = -1;
         pointerEntrance = nullptr;
+        hoveredPatch = nullptr;
         walkTargetValid = 0;
         return;
     }
     pointerEntrance = nullptr;
+    hoveredPatch = nullptr;
     pickedLayer = 0;
     pickedSector = -1;
     cursorId = kCursorWalk;

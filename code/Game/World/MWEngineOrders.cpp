@@ -233,6 +233,7 @@ void MWEngine::ResetOrderState()
     heldTarget = nullptr;
     planTargetAdded = 0;
     pointerEntrance = nullptr;
+    hoveredPatch = nullptr;
     markedBoxShown = 0;
 }
 
@@ -346,6 +347,7 @@ void SwitchActionMode(MWEngine& e, GameInput& record, DefaultModeKey key)
     if (record.actionMode != 0) {
         e.pickedSector = -1;
         e.pointerEntrance = nullptr;
+        e.hoveredPatch = nullptr;
     }
     const uint16_t leaving = e.currentActionMode;
     const uint16_t entering = record.actionMode;

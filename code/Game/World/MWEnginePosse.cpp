@@ -61,9 +61,6 @@ constexpr int32_t kCommandStrike = MWStepCommand::kHitWithoutBlow;
 constexpr int32_t kStrikeValue = 1000;
 constexpr uint16_t kStrikeSound = 112;
 constexpr int32_t kStruckSpriteState = 14;
-// Overlay steps of the view's tuning keys.
-constexpr float kOverlayTurn = 0.01f;
-constexpr float kOverlayFloatStep = 0.01f;
 
 } // namespace
 
@@ -470,55 +467,6 @@ void MWEngine::StrikeElement(MWElement* element)
         source->RequestPlay();
     } else {
         delete source;
-    }
-}
-
-// The test overlay is tuned with the arrows: the latched watch tool hands the record to the
-// camera instead; the held watch key turns the cone and lifts the eye; the beacon key's release
-// changes the two settings.
-void MWEngine::TuneViewOverlay(const GameInput& record)
-{
-    if (record.watchLatched != 0) {
-        GameInput input = record;
-        UpdateCamera(input);
-        return;
-    }
-    auto turn = [&](float angle) {
-        const float c = std::cos(angle), s = std::sin(angle);
-        m_overlay.direction = VCGeoVector2D(m_overlay.direction.x * c - m_overlay.direction.y * s,
-                                            m_overlay.direction.x * s + m_overlay.direction.y * c);
-    };
-    if (record.scrollLeft != 0) {
-        if (record.watchMode != 0)
-            turn(-kOverlayTurn);
-        else if (record.cycleBeacon != 0)
-            m_overlay.floatSetting -= kOverlayFloatStep;
-        else
-            m_overlay.eye.x -= 1.0f;
-    }
-    if (record.scrollRight != 0) {
-        if (record.watchMode != 0)
-            turn(kOverlayTurn);
-        else if (record.cycleBeacon != 0)
-            m_overlay.floatSetting += kOverlayFloatStep;
-        else
-            m_overlay.eye.x += 1.0f;
-    }
-    if (record.scrollUp != 0) {
-        if (record.watchMode != 0)
-            m_overlay.eye.z += 1.0f;
-        else if (record.cycleBeacon != 0)
-            ++m_overlay.setting;
-        else
-            m_overlay.eye.y -= 1.0f;
-    }
-    if (record.scrollDown != 0) {
-        if (record.watchMode != 0)
-            m_overlay.eye.z -= 1.0f;
-        else if (record.cycleBeacon != 0)
-            --m_overlay.setting;
-        else
-            m_overlay.eye.y += 1.0f;
     }
 }
 

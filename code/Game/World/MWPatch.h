@@ -109,6 +109,8 @@ public:
     // the lock state the door takes when the patch switches.
     uint8_t alternateDoorBytes[4] = {0, 0, 0, 0};
     CursorList<MWElement*> actorsInside;
+    // Set by the view while the pointer is over the patch (or the modifier lights every
+    // patch): the effect that shows the patch then fills the patch's sectors.
     uint8_t highlight = 0;
 
 private:
@@ -124,8 +126,6 @@ private:
     std::vector<MWSector*> m_ownSectors;
 
 public:
-    // Effect drawing: the debug display of the patch's sectors over its effect.
-    uint8_t debugDisplay = 0;
     // The picture sector of the current state: the applied one while applied, the released one
     // otherwise; none while the patch switches.
     MWSector* GetCurrentSector() const;

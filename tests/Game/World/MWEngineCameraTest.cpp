@@ -1,11 +1,9 @@
 // The camera of the world: key scrolling with its speed table, coasting and turning, zoom
-// requests, travels, following, the beacon keys, the level clamps, the centring origin and the
-// overlay tuning that the latched watch tool hands to the camera. A small stand-in for the frame
-// pass carries out each view request the way the drawing does (moves the origin, starts and steps
-// a zoom), so frames can be played without a screen.
+// requests, travels, following, the beacon keys, the level clamps and the centring origin. A
+// small stand-in for the frame pass carries out each view request the way the drawing does
+// (moves the origin, starts and steps a zoom), so frames can be played without a screen.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -14,7 +12,6 @@
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
-#include "Posse/MWGameInputTranslator.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "ScriptAPI/ComputeCameraOrigin.h"
 #include "Sound/MWSound.h"
@@ -189,26 +186,6 @@ TEST_F(CameraTest, FirstFrameOfAPressAgainstTheLastDirectionOnlyTurns)
     EXPECT_EQ(Frame(Keys(false, false, true, false)).y, 0.0f);
     EXPECT_EQ(Frame(Keys(false, false, false, true)).y, 0.0f);
     EXPECT_EQ(Frame(Keys(false, false, false, true)).y, 6.0f);
-}
-
-// The overlay tuning takes the arrows for the view's test overlay and leaves the camera; once the
-// watch tool is latched it hands the translator's record to the camera, which scrolls.
-TEST_F(CameraTest, TheLatchedWatchToolHandsTheOverlayTuningToTheCamera)
-{
-    MWGameInputTranslator translator;
-    std::array<uint8_t, MWGameInputTranslator::kKeyCount> keys{};
-    keys[MWGameInputTranslator::kKeyRight] = 1;
-    const VCGeoPoint2D start = e().cameraPosition;
-    e().TuneViewOverlay(translator.TranslateKeys(keys.data()));
-    EXPECT_EQ(e().viewRequest, MWEngine::kViewUnchanged);
-    Draw();
-    EXPECT_EQ(e().cameraPosition, start);
-
-    translator.SetCommandState(MWGameInputTranslator::kSetWatchLatched);
-    e().TuneViewOverlay(translator.TranslateKeys(keys.data()));
-    EXPECT_EQ(e().viewRequest, MWEngine::kViewScroll);
-    Draw();
-    EXPECT_EQ(e().cameraPosition, VCGeoPoint2D(start.x + 6.0f, start.y));
 }
 
 TEST_F(CameraTest, ReleasedKeyCoastsOneTableStepPerFrame)

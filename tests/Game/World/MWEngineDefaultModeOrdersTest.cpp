@@ -348,6 +348,7 @@ TEST_F(EntrancePatchTest, APatchInFrontOfTheDoorLeadsIntoTheHouse)
         engine->walkTargetValid = 0;
         engine->HoverDefaultMode(record, VCGeoPoint2D(590, 330));
         EXPECT_EQ(engine->pointerEntrance, &picture);
+        EXPECT_EQ(engine->hoveredPatch, &patch);
         EXPECT_EQ(engine->pointerEntryPoint, houseDoor->pointB);
         EXPECT_EQ(engine->pickedSector, house->id);
         EXPECT_EQ(engine->pickedLayer, houseDoor->layerB);
@@ -357,6 +358,7 @@ TEST_F(EntrancePatchTest, APatchInFrontOfTheDoorLeadsIntoTheHouse)
     // Away from the patch the entrance is forgotten.
     engine->HoverDefaultMode(record, VCGeoPoint2D(200, 450));
     EXPECT_EQ(engine->pointerEntrance, nullptr);
+    EXPECT_EQ(engine->hoveredPatch, nullptr);
 }
 
 TEST_F(DefaultModeOrdersTest, HollisLayingATrailWalksOnAndTurnsAboutOnACancel)

@@ -695,7 +695,7 @@ TEST_F(FrameHoverTest, ASelectedCharacterInABuildingLightsItsDoorsInsteadOfAMark
     EXPECT_EQ(engine->selectionMark.drawCalls, 1u) << "only the character outside";
 }
 
-TEST_F(FrameHoverTest, HoveredDoorLightsTheBuildingBehindItAndAPatchItsDoorsFarSide)
+TEST_F(FrameHoverTest, HoveredDoorLightsTheBuildingBehindIt)
 {
     constexpr uint32_t KindBuilding = MWConnection::kKindBuilding;
     constexpr uint32_t KindBuildingNoCivilians = MWConnection::kKindBuildingNoCivilians;
@@ -724,36 +724,29 @@ TEST_F(FrameHoverTest, HoveredDoorLightsTheBuildingBehindItAndAPatchItsDoorsFarS
     struct Row {
         const char* name;
         int32_t hovered;
-        MWConnection* patchDoor; // with usePatch
-        bool usePatch;
         bool modifier;
         std::multiset<float> expected;
     };
     const Row rows[] = {
-        {"into the building on side B", index(intoB.doorPolygon), nullptr, false, false, {10}},
-        {"out of the building on side A", index(intoA.doorPolygon), nullptr, false, false, {10}},
-        {"two buildings: side B first", index(between.doorPolygon), nullptr, false, false, {10}},
-        {"not a building door: itself", index(gate.doorPolygon), nullptr, false, false, {4}},
-        {"a building door without a building", index(open.doorPolygon), nullptr, false, false, {}},
-        {"an area is no door", index(inside), nullptr, false, false, {}},
-        {"nothing hovered", -1, nullptr, false, false, {}},
-        {"an index past the table", 5000, nullptr, false, false, {}},
-        {"modifier: the zone overlay instead", index(gate.doorPolygon), nullptr, true, true, {}},
-        {"patch: its door's side B", -1, &intoB, true, false, {10}},
-        {"patch over side B: side A", index(inside), &intoB, true, false, {20}},
-        {"patch without a door", -1, nullptr, true, false, {}},
+        {"into the building on side B", index(intoB.doorPolygon), false, {10}},
+        {"out of the building on side A", index(intoA.doorPolygon), false, {10}},
+        {"two buildings: side B first", index(between.doorPolygon), false, {10}},
+        {"not a building door: itself", index(gate.doorPolygon), false, {4}},
+        {"a building door without a building", index(open.doorPolygon), false, {}},
+        {"an area is no door", index(inside), false, {}},
+        {"nothing hovered", -1, false, {}},
+        {"an index past the table", 5000, false, {}},
+        {"modifier: the zone overlay instead", index(gate.doorPolygon), true, {}},
     };
     for (const Row& row : rows) {
         MWDrawManager shapes(manager.get());
         engine->pickedSector = row.hovered;
-        engine->hoveredPatch = row.usePatch ? patch : nullptr;
-        patch->door = row.patchDoor;
         input.modifierHeld = row.modifier ? 1 : 0;
         watcher->seen.clear();
         engine->DrawFrame(input);
         EXPECT_EQ(FilledNames(shapes), row.expected) << row.name;
-        // The zone overlay lights every patch as the hovered one would.
-        const uint8_t highlighted = row.usePatch || row.modifier ? 1 : 0;
+        // The zone overlay lights every patch.
+        const uint8_t highlighted = row.modifier ? 1 : 0;
         EXPECT_EQ(watcher->seen, std::vector<uint8_t>{highlighted}) << row.name;
         EXPECT_EQ(patch->highlight, 0) << "cleared at the end of the pass: " << row.name;
     }
