@@ -341,13 +341,14 @@ ResourcePicture MemberPanel(const MemberPictures& m, Mood mood, int activeTile =
 ResourcePicture GroupPanel(uint32_t look)
 {
     SampleCanvas c = PanelGround();
+    const std::array<SampleBox, 6> faces = SampleHudPictures::GroupFaces();
     for (size_t i = 0; i < Members().size(); ++i) {
-        const int x = 8 + static_cast<int>(i % 3) * 30;
-        const int y = 8 + static_cast<int>(i / 3) * 34;
-        c.FillRect(x, y, 28, 32, Rgb565(150, 110, 60));
-        Paste(c, MemberBust(Members()[i], 26, 30, Mood::kWell), x + 1, y + 1);
+        const SampleBox& f = faces[i];
+        c.FillRect(f.x0, f.y0, f.Width(), f.Height(), Rgb565(150, 110, 60));
+        Paste(c, MemberBust(Members()[i], f.Width() - 2, f.Height() - 2, Mood::kWell), f.x0 + 1,
+              f.y0 + 1);
     }
-    Write(c, 8, 78, "POSSE", kAmber);
+    Write(c, 8, faces[5].y1 + 4, "POSSE", kAmber);
     Tile(c, 0, 1, look == 3 ? kDisabled : look == 0 ? 1 : look == 1 ? kHover : kPressed);
     if (look == 3) Greyed(c);
     // The members' buttons lie under this picture and answer nothing while it shows: it covers
@@ -645,6 +646,23 @@ ResourcePicture Drawn(uint32_t id, uint32_t index, const ResourcePicture& plain)
 }
 
 } // namespace
+
+std::array<SampleBox, 6> SampleHudPictures::GroupFaces()
+{
+    // Two rows of three in the panel's top left corner, which the five action buttons leave
+    // free: the buttons may show while the group's picture fades in over a member's.
+    constexpr int kWidth = 24;
+    constexpr int kHeight = 28;
+    constexpr int kStep = 2;
+    std::array<SampleBox, 6> faces{};
+    for (size_t i = 0; i < faces.size(); ++i) {
+        const int x = 8 + static_cast<int>(i % 3) * (kWidth + kStep);
+        const int y = 8 + static_cast<int>(i / 3) * (kHeight + kStep);
+        faces[i] = {static_cast<int16_t>(x), static_cast<int16_t>(y),
+                    static_cast<int16_t>(x + kWidth), static_cast<int16_t>(y + kHeight)};
+    }
+    return faces;
+}
 
 uint16_t SampleHudPictures::ModeCursor(uint16_t actionType)
 {

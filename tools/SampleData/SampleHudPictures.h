@@ -9,7 +9,9 @@
 #pragma once
 
 #include "ResourceBuilder/ResourceFileWriter.h"
+#include "SampleData/SampleLayout.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -22,4 +24,6 @@ public:
     // The cursor whose icon stands for an action mode (its ready cursor over the ground); 0 for
     // a mode without one.
     static uint16_t ModeCursor(uint16_t actionType);
+    // Where the group's panel shows the six faces, in posse order, in the panel's pixels.
+    static std::array<SampleBox, 6> GroupFaces();
 };

@@ -2,12 +2,16 @@
 // member, then another, then both together, then one again and then nobody are selected: nothing
 // of it shows outside its box but the reload window; with one member, each action button lies where the
 // panel's picture shows it, in the same look; with the group, the buttons under the group's
-// picture show nothing of themselves.
+// picture show nothing of themselves. In the town, with all six selected, none of the buttons
+// lies over one of the group picture's faces while that picture comes in.
 #include "Flow/MWGame.h"
+#include "Flow/MWGameHudTables.h"
 #include "Platform/Shell.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/SampleData.h"
+#include "SampleData/SampleHudPictures.h"
 #include "SampleData/SampleLayout.h"
+#include "SampleData/SampleTownLevel.h"
 #include "VCLIBNG/Draw/VCDrawManager.h"
 #include "VCLIBNG/Draw/VCViewport.h"
 #include "VCLIBNG/Input/VCThreadedInput.h"
@@ -43,6 +47,11 @@ constexpr uint32_t kLastFrame = 1500;
 bool Inside(const VCGeoBoundingBox2D& box, float x, float y)
 {
     return x >= box.min.x && x < box.max.x && y >= box.min.y && y < box.max.y;
+}
+
+bool Overlap(const VCGeoBoundingBox2D& a, const VCGeoBoundingBox2D& b)
+{
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
 // One step of the walk: what the player does, then what the panel shows once it is done.
@@ -90,10 +99,7 @@ const std::vector<Step>& Walk()
 
 class SampleHudPanelTest : public SampleMissionFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(StartSampleHudServices("samplehudpanel_"));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartSampleHudServices("samplehudpanel_")); }
 
     // The panel and the reload window drawn again over a flat ground, as the frame's draw has
     // them; the screen's corner read back.
@@ -258,6 +264,53 @@ TEST_F(SampleHudPanelTest, ButtonsLieWhereThePanelShowsThemAndTheGroupHidesThem)
     EXPECT_EQ(singles, 4u);
     EXPECT_EQ(groups, 1u);
     EXPECT_EQ(nobody, 1u);
+}
+
+// The town's six selected together by the select-all key: on every frame from the group's
+// picture coming in until it has settled, while the action buttons may still show through it,
+// none of them lies over one of the six faces the picture shows.
+TEST_F(SampleHudPanelTest, TheSixFacesLieClearOfTheActionButtons)
+{
+    MWGame& g = MissionRunFixture::Make(SampleTownLevel::kLevelName);
+    ASSERT_TRUE(g.levelLoaded);
+    const std::array<SampleBox, 6> faces = SampleHudPictures::GroupFaces();
+    bool pressed = false;
+    size_t frames = 0;
+    int settled = 0;
+    size_t overlaps = 0;
+    std::string first;
+    gEachFrame = [&](MWGame& game) {
+        if (game.framesRun > kLastFrame || settled >= kSettle) {
+            QuitRequested = true;
+            return;
+        }
+        if (game.framesRun < 2) return;
+        if (!pressed) {
+            Press(*input, SDL_SCANCODE_Z);
+            pressed = true;
+            return;
+        }
+        if (game.panelMember != 39) return;
+        ++frames;
+        settled = game.panel.IsInTransition() ? 0 : settled + 1;
+        const VCGeoPoint2D corner = game.panel.GetBox().min;
+        for (size_t i = 0; i < game.actionButtons.size(); ++i) {
+            const VCGeoBoundingBox2D& button = game.actionButtons[i].GetBox();
+            for (size_t f = 0; f < faces.size(); ++f) {
+                const VCGeoBoundingBox2D face(corner.x + faces[f].x0, corner.y + faces[f].y0,
+                                              corner.x + faces[f].x1, corner.y + faces[f].y1);
+                if (Overlap(button, face) && overlaps++ == 0)
+                    first = "button " + std::to_string(i + 1) + " over face " +
+                            std::to_string(f + 1) + " at frame " + std::to_string(game.framesRun);
+            }
+        }
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    gEachFrame = nullptr;
+    EXPECT_EQ(g.selectionMask, hud::kAllMembers);
+    EXPECT_GE(settled, kSettle) << "the group's picture never settled";
+    EXPECT_GT(frames, 0u);
+    EXPECT_EQ(overlaps, 0u) << "the first: " << first;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Flow/Launcher.h"
 #include "Flow/MWGame.h"
 #include "Platform/Shell.h"
+#include "Posse/MWGameInputTranslator.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleConfiguration.h"
@@ -37,6 +38,14 @@
 namespace {
 
 using namespace missionrun;
+
+uint32_t CloseTheWindow(uint32_t, void*)
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    return 0;
+}
 
 class SampleMissionRunTest : public SampleMissionFixture {
 protected:
@@ -135,6 +144,52 @@ TEST_F(SampleMissionRunTest, TheZoomOutKeyReachesHalfSize)
     EXPECT_EQ(g.Run(), MWGame::kQuit);
     EXPECT_NE(reachedAt, 0u);
     EXPECT_EQ(g.engine->zoom, 0.5f);
+}
+
+// The keypad's minus as a keyboard sends it: through SDL's own queue, with the key code SDL gives
+// that key and the text it types, so that the platform hands it on as it hands on a real key. It
+// zooms the view out to half size and never counts as the menu key: the mission menu stays shut.
+TEST_F(SampleMissionRunTest, TheKeypadMinusAsTheKeyboardSendsItZoomsOutAndOpensNoMenu)
+{
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    EXPECT_EQ(g.engine->zoom, 1.0f);
+    // The platform hands its events to the input queue only once an edition runs.
+    Edition = 1;
+    SetLauncherInput(input.get());
+    const auto keypad = [](uint32_t type) {
+        SDL_Event event = Key(type, SDL_SCANCODE_KP_MINUS,
+                              SDL_GetKeyFromScancode(SDL_SCANCODE_KP_MINUS), KMOD_NUM);
+        SDL_PushEvent(&event);
+        if (type != SDL_KEYDOWN) return;
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        text.text.text[0] = '-';
+        SDL_PushEvent(&text);
+    };
+    uint32_t reachedAt = 0;
+    uint32_t menuFrames = 0;
+    gEachFrame = [&](MWGame& game) {
+        const GameInput& record = game.translator->record;
+        menuFrames += record.menuKeyHeld != 0 || record.menuRequested != 0 || menu->menuOpen;
+        if (game.framesRun == 1) keypad(SDL_KEYDOWN);
+        if (reachedAt == 0 && game.engine->zoom == 0.5f && game.engine->transitionRunning == 0)
+            reachedAt = game.framesRun;
+        if (reachedAt != 0 && game.framesRun == reachedAt + 1) keypad(SDL_KEYUP);
+        // A few frames after the release, in which a menu key's release would ask for the menu.
+        if ((reachedAt != 0 && game.framesRun == reachedAt + 10) || game.framesRun == 300)
+            QuitRequested = true;
+    };
+    // A menu that opened would wait for its own input: the window is closed after ten seconds.
+    const SDL_TimerID guard = SDL_AddTimer(10000, CloseTheWindow, nullptr);
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    SDL_RemoveTimer(guard);
+    gEachFrame = nullptr;
+    SetLauncherInput(nullptr);
+    Edition = 0;
+    EXPECT_NE(reachedAt, 0u);
+    EXPECT_EQ(g.engine->zoom, 0.5f);
+    EXPECT_EQ(menuFrames, 0u);
 }
 
 } // namespace
