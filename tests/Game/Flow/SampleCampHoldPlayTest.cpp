@@ -1,8 +1,8 @@
 // The camp's guard holding Brannock at gunpoint, played as a player meets it: from the camp's
 // start, with keys and clicks at screen points only, the routes found by the path finder's own
-// thread, each click given once the screen shows what it waits for (Brannock standing at his
-// last place, the guard's drawn figure turned to him), and his hands read off the frame the game
-// drew. One standing still close to the guard is held: his hands go up and he is covered from
+// thread, each click given once the game shows what it waits for (Brannock standing at his last
+// place, the guard's sweeping gaze turned away, his hands drawn up), and his hands read off the
+// frame the game drew. One standing still close to the guard is held: his hands go up and he is covered from
 // the post with no shot while he keeps still. Walking off, or walking when the hold comes, or a
 // noise behind the guard (the carrier running up) gets him shot from the post.
 #include "Elements/MWElementActorNPC.h"
@@ -35,7 +35,7 @@ enum class Then {
     Stands,
     // A second later he is sent off west, out of the camp.
     WalksOff,
-    // He is sent off west as soon as the guard is seen turned to him, before his hands are up.
+    // He is sent off west as the guard turns to guarding him, before the hold's step comes.
     WalksAsTheHoldComes,
     // A second later the carrier walks to his place south-east of the camp, then runs up
     // behind the guard.
@@ -76,8 +76,8 @@ protected:
     static constexpr float kSweptEast = 0.6f;
     // How near his place a stopped member is taken to stand there.
     static constexpr float kAtPlace = 12.0f;
-    // What the guard calls out as he holds one at gunpoint.
-    static constexpr int32_t kPhraseHandsUp = 22;
+    // The guard's state while he guards one he holds at gunpoint.
+    static constexpr int32_t kGuardingPrisoner = 5;
 
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(EnterSample("sampleplayhold_")); }
 
@@ -86,8 +86,8 @@ protected:
         // Whether his standing picture, read once he stood at his last place, showed no hands
         // over his hat.
         bool standingSeenDown = false;
-        // The first frame the guard's drawn figure turned from the way it faced at the post,
-        // the first frame Brannock's hands were drawn up, the frame of what was done then, the
+        // The first frame the guard's drawn figure turned from the way it faced at the post
+        // (his notice), the first frame Brannock's hands were drawn up, the frame of what was done then, the
         // first frame after it they were drawn down again, and the first shot's (0: never).
         uint32_t guardTurned = 0, handsUp = 0, reacted = 0, handsDown = 0, hit = 0;
         // The last frame before any shot his hands were drawn up.
@@ -157,9 +157,12 @@ protected:
 
             if (play.lastClick != 0 && play.guardTurned == 0 && facing != postFacing)
                 play.guardTurned = frame;
-            // The guard heard calling on him to put his hands up: he walks off at once.
+            // Walking when the hold comes: sent off west the moment the guard turns to guarding
+            // him, a few ticks before his call to put the hands up and the step that raises
+            // them come (shorter than a player's reaction, so this one click is timed off the
+            // guard's state: the tester's own click landed there by chance).
             if (play.lastClick != 0 && play.reacted == 0 && row.then == Then::WalksAsTheHoldComes &&
-                guard->currentPhrase == kPhraseHandsUp) {
+                guard->state == kGuardingPrisoner) {
                 play.reacted = frame;
                 click(world, frame, kOutsideFence);
             }
@@ -194,8 +197,9 @@ protected:
                 play.guardFacedTheRunner = true;
 
             const VCGeoPoint2D g = guard->sprite->groundPoint;
-            const bool atPost =
-                g.x == float(Camp::kGuardPost.x) && g.y == float(Camp::kGuardPost.y);
+            // A step aside as the round soldier passes is not coming off the post to look.
+            const bool atPost = std::hypot(g.x - float(Camp::kGuardPost.x),
+                                           g.y - float(Camp::kGuardPost.y)) < kAtPlace;
             if (play.lastClick != 0 && play.hit == 0 && !atPost) play.guardLeftPost = true;
             if (play.hit == 0 && health >= 0 && brannock->health < health) play.hit = frame;
             health = brannock->health;
