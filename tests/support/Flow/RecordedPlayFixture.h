@@ -112,8 +112,8 @@ protected:
         std::string facts;
     };
 
-    // Plays `run` in a fresh mission. `eachFrame` watches each frame after its input; `atEnd` looks at the
-    // world on the end page before its state is saved.
+    // Plays `run` in a fresh mission. `eachFrame` watches each frame after its input; `atEnd`
+    // looks at the world on the end page before its state is saved.
     RecordedOutcome PlayRecorded(const RecordedRun& run,
                                  const std::function<void(MWGame&)>& eachFrame = {},
                                  const std::function<void(MWGame&)>& atEnd = {})
