@@ -90,6 +90,38 @@ void AddBodyRows(SpriteFile& file, SpriteFileProfile& profile, const SampleHuman
     }
 }
 
+// The hands raised (the rows of `kHandsUp`, over their frames to the last, which the game holds
+// while they stay up) and lowered again (`kHandsDown`, the same pictures the other way back
+// down to the standing figure's).
+void DrawHandsRows(SpriteFile& file, SpriteFileProfile& profile, const SampleHumanLook& look,
+                   const std::vector<SpriteFileRow>& standing)
+{
+    using S = SampleCampSprites;
+    std::vector<std::vector<uint16_t>> raising(standing.size());
+    for (size_t direction = 0; direction < standing.size(); ++direction)
+        for (uint16_t f = 0; f < kPoseFrames; ++f) {
+            const float raised = static_cast<float>(f + 1) / kPoseFrames;
+            file.pictures.push_back(
+                SampleHumanSprites::HandsUpFrame(look, static_cast<uint16_t>(direction), raised)
+                    .ToSpritePicture());
+            raising[direction].push_back(static_cast<uint16_t>(file.pictures.size() - 1));
+        }
+    size_t up = 0, down = 0;
+    for (SpriteFileRow& row : profile.rows) {
+        if (row.animation == S::kHandsUp && up < raising.size()) {
+            for (uint16_t f = 0; f < row.frames.size(); ++f)
+                row.frames[f].picture = raising[up][std::min<size_t>(f, kPoseFrames - 1)];
+            ++up;
+        } else if (row.animation == S::kHandsDown && down < raising.size()) {
+            for (uint16_t f = 0; f < row.frames.size(); ++f)
+                row.frames[f].picture = f + 1u < row.frames.size()
+                                            ? raising[down][row.frames.size() - 2 - f]
+                                            : standing[down].frames.front().picture;
+            ++down;
+        }
+    }
+}
+
 // A pose's row of an animation: the pose's pictures over its three frames, the moment at the
 // second, the hot point `reach` ahead of the figure.
 SpriteFileRow PoseRow(const SpriteFileRow& pose, uint16_t animation, size_t direction, float reach)
@@ -424,6 +456,7 @@ SpriteFile SampleCampSprites::BuildPerson(const SampleHumanLook& look, bool memb
                                            animation == kLiftBody ? kLiftReach : 0.0f));
         ++profile.firstFactor;
     }
+    DrawHandsRows(file, profile, look, standing);
     AddRidingRows(file, profile, look);
     profile.firstFactor += static_cast<int32_t>(RidingAnimations().size());
     // The knock-down: a blow pushes the body back step by step until it lies where it was thrown

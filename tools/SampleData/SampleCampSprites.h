@@ -36,6 +36,10 @@ public:
     // the weapon stance, shooting standing and mounted, reloading, hit, knocked down, dying, the
     // mounted gun and the big gun, the throw.
     static const std::vector<uint16_t>& FightAnimations();
+    // Raising the hands (its last frame held while they stay up) and lowering them: drawn with
+    // the hands going up above the hat and back down to the standing figure.
+    static constexpr uint16_t kHandsUp = 22;
+    static constexpr uint16_t kHandsDown = 23;
     // The knife's and the carried body's poses, the ladder's steps on and off, the lock picked
     // and the turn on the spot, each drawn as the figure standing.
     static const std::vector<uint16_t>& ActionAnimations();

@@ -143,7 +143,6 @@ Stance Gait(const SampleHumanAnimation& a, uint16_t frame, float lean, float lif
 Pose Lying(const SampleHumanAnimation* crawl, uint16_t frame)
 {
     Stance s = Standing(0.0f);
-    s.handF[0] = s.handF[1] = 0.0f;
     s.handZ[0] = s.handZ[1] = 44.0f;
     Pose p = Tipped(Build(s), kPi / 2.0f);
     if (crawl == nullptr) return p;
@@ -256,6 +255,22 @@ Pose CarryingPose(uint16_t frame)
         return Build(s);
     }
     return Build(Standing(0.0f));
+}
+
+// Giving in: the arms swing up and out from the sides, the hands held up beside the hat and
+// above it, so that from any side they show clear of the head (and inside the frame).
+Pose HandsUpPose(float raised)
+{
+    raised = std::clamp(raised, 0.0f, 1.0f);
+    Stance s = Standing(0.0f);
+    s.handZ[0] = s.handZ[1] = 13.0f + 43.0f * raised;
+    Pose p = Build(s);
+    for (int side = 0; side < 2; ++side) {
+        const float r = side == 0 ? -1.0f : 1.0f;
+        p.hand[side].r = (7.5f + 0.5f * raised) * r;
+        p.elbow[side].r = (7.5f + 3.5f * std::sin(raised * kPi)) * r;
+    }
+    return p;
 }
 
 Pose PoseOf(const SampleHumanAnimation& a, uint16_t frame)
@@ -398,6 +413,12 @@ SampleCanvas SampleHumanSprites::CarryingFrame(const SampleHumanLook& look, uint
                                                uint16_t frame)
 {
     return Paint(look, CarryingPose(frame), direction);
+}
+
+SampleCanvas SampleHumanSprites::HandsUpFrame(const SampleHumanLook& look, uint16_t direction,
+                                              float raised)
+{
+    return Paint(look, HandsUpPose(raised), direction);
 }
 
 SampleCanvas SampleHumanSprites::BodyFrame(const SampleHumanLook& look, SampleHumanBody body,

@@ -86,6 +86,9 @@ public:
     // A frame of the walk carrying a body across the shoulders, both hands up holding it.
     static SampleCanvas CarryingFrame(const SampleHumanLook& look, uint16_t direction,
                                       uint16_t frame);
+    // Raising the hands facing `direction`: `raised` runs from 0 (at the sides, as standing) to
+    // 1 (held up, the hands beside and above the hat whichever way the figure faces).
+    static SampleCanvas HandsUpFrame(const SampleHumanLook& look, uint16_t direction, float raised);
     // A body off its feet facing `direction`: `progress` runs from 0 (still standing) to 1 (down)
     // for the falls; the lying and carried bodies take no progress.
     static SampleCanvas BodyFrame(const SampleHumanLook& look, SampleHumanBody body,

@@ -95,6 +95,9 @@ protected:
         uint32_t lastFrame = 0;
         uint32_t quickSave = 0;
         bool quickLoad = false;
+        // Routes found in the frame they are asked for, as a replay must have them; a play as a
+        // player has it leaves the search to its worker thread, the routes coming when they come.
+        bool synchronousRoutes = true;
     };
 
     // What every play comes to: the run's answer, whether the recording was fed to its end, the
@@ -109,9 +112,8 @@ protected:
         std::string facts;
     };
 
-    // Plays `run` in a fresh mission, the routes found in the frame they are asked for, as a
-    // replay must have them. `eachFrame` watches each frame after its input; `atEnd` looks at the
-    // world on the end page before its state is saved.
+    // Plays `run` in a fresh mission. `eachFrame` watches each frame after its input; `atEnd`
+    // looks at the world on the end page before its state is saved.
     RecordedOutcome PlayRecorded(const RecordedRun& run,
                                  const std::function<void(MWGame&)>& eachFrame = {},
                                  const std::function<void(MWGame&)>& atEnd = {})
@@ -126,7 +128,7 @@ protected:
         MWGame& g = Make(run.level);
         EXPECT_TRUE(g.levelLoaded) << run.level;
         if (g.engine == nullptr) return outcome;
-        g.engine->pathFinder->SetSynchronous(true);
+        g.engine->pathFinder->SetSynchronous(run.synchronousRoutes);
         RecordedInputPlayer player(recording, *input);
         gEachFrame = [&](MWGame& game) {
             player.Feed(*game.engine, game.framesRun);

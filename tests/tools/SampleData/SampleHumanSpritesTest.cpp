@@ -192,6 +192,24 @@ TEST(SampleHumanSpritesTest, BodiesOffTheirFeetLieLowOrAcrossTheShoulders)
         }
 }
 
+// Held at gunpoint, the hands go up above the hat in every direction, inside the frame, and at
+// the start they are where the standing figure has them: the raised picture rises well above
+// the standing one, and the one half up does not yet.
+TEST(SampleHumanSpritesTest, RaisedHandsShowAboveTheHatInEveryDirection)
+{
+    for (uint16_t d = 0; d < H::kDirections; ++d) {
+        SCOPED_TRACE(::testing::Message() << "direction " << d);
+        const Extent standing = Measure(H::Frame(H::Member(), Animation(H::kStand), d, 0));
+        const Extent up = Measure(H::HandsUpFrame(H::Member(), d, 1.0f));
+        EXPECT_FALSE(up.touchesEdge);
+        EXPECT_LE(up.top + 3, standing.top);
+        EXPECT_GE(up.right - up.left, standing.right - standing.left);
+        EXPECT_GE(Measure(H::HandsUpFrame(H::Member(), d, 0.34f)).top, standing.top - 1);
+        EXPECT_EQ(H::HandsUpFrame(H::Member(), d, 0.0f).Pixels(),
+                  H::Frame(H::Member(), Animation(H::kStand), d, 0).Pixels());
+    }
+}
+
 // The file holds one profile named after the person: a row per animation and direction, the
 // animations in order with their directions 0 to 15, every picture the size of the frame.
 TEST(SampleHumanSpritesTest, FileHoldsARowPerAnimationAndDirection)

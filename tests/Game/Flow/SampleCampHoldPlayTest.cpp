@@ -1,0 +1,275 @@
+// The camp's guard holding Brannock at gunpoint, played as a player meets it: from the camp's
+// start, with keys and clicks at screen points only, the routes found by the path finder's own
+// thread, each click given once the game shows what it waits for (Brannock standing at his last
+// place, the guard's sweeping gaze turned away, his hands drawn up), and his hands read off the
+// frame the game drew. One standing still close to the guard is held: his hands go up and he is covered from
+// the post with no shot while he keeps still. Walking off, or walking when the hold comes, or a
+// noise behind the guard (the carrier running up) gets him shot from the post.
+#include "Elements/MWElementActorNPC.h"
+#include "Elements/MWSprite.h"
+#include "Flow/MWGame.h"
+#include "Posse/MWBrannock.h"
+#include "Posse/MWOlmedo.h"
+#include "SampleData/InputRecording.h"
+#include "SampleData/SampleCampLevel.h"
+#include "SampleData/SampleCampSprites.h"
+#include "World/MWEngine.h"
+#include "support/Flow/DrawnFigure.h"
+#include "support/Flow/RecordedPlayFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace missionrun;
+using Camp = SampleCampLevel;
+
+// What Brannock does, or what happens, once his hands are seen up.
+enum class Then {
+    // He keeps still.
+    Stands,
+    // A second later he is sent off west, out of the camp.
+    WalksOff,
+    // He is sent off west as the guard turns to guarding him, before the hold's step comes.
+    WalksAsTheHoldComes,
+    // A second later the carrier walks to his place south-east of the camp, then runs up
+    // behind the guard.
+    RunBehindTheGuard,
+};
+
+struct HoldRow {
+    // Brannock's places in order, each clicked once he stands still at the one before; the last
+    // once the guard's sweeping gaze is turned to the far east (when `afterTheSweep`).
+    std::vector<LevelPoint> places;
+    bool afterTheSweep = true;
+    Then then = Then::Stands;
+    // Whether he is shot, within two seconds of what ends the hold.
+    bool shot = false;
+};
+
+// Along the store's front to the ground below its wall, west of the guard and out of his cone.
+const LevelPoint kOutsideFence{Camp::kCamp.x0 - 70, 1000};
+const LevelPoint kBelowWall{Camp::kGuardPost.x - 105, 968};
+// Where standing still brings the hold: at the edge of the guard's cone, or against the store's
+// wall left of its door, where the round soldier comes by.
+const std::vector<LevelPoint> kToTheConesEdge{
+    kOutsideFence, kBelowWall, {Camp::kGuardPost.x - 85, 1000}};
+const std::vector<LevelPoint> kToTheWall{kOutsideFence, kBelowWall, {Camp::kGuardPost.x - 85, 968}};
+// Where the carrier waits, far south-east of the guard, and where he then runs to: along the
+// store's front east of the guard, behind his back while he faces Brannock.
+const LevelPoint kCarrierWait{Camp::kGuardPost.x + 350, 1400};
+const LevelPoint kBehindTheGuard{Camp::kGuardPost.x + 120, 960};
+
+class SampleCampHoldPlayTest : public RecordedPlayFixture {
+protected:
+    static constexpr uint32_t kSecond = 25;
+    static constexpr uint32_t kLastFrame = 3000;
+    static constexpr uint32_t kHoldWatched = 60 * kSecond;
+    // Still for this many frames: he has stopped.
+    static constexpr uint32_t kStopped = 5;
+    // The gaze's eastward part near the end of its sweep.
+    static constexpr float kSweptEast = 0.6f;
+    // How near his place a stopped member is taken to stand there.
+    static constexpr float kAtPlace = 12.0f;
+    // The guard's state while he guards one he holds at gunpoint.
+    static constexpr int32_t kGuardingPrisoner = 5;
+
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(EnterSample("sampleplayhold_")); }
+
+    struct HoldPlay {
+        uint32_t lastClick = 0;
+        // Whether his standing picture, read once he stood at his last place, showed no hands
+        // over his hat.
+        bool standingSeenDown = false;
+        // The first frame the guard's drawn figure turned from the way it faced at the post
+        // (his notice), the first frame Brannock's hands were drawn up, the frame of what was done then, the
+        // first frame after it they were drawn down again, and the first shot's (0: never).
+        uint32_t guardTurned = 0, handsUp = 0, reacted = 0, handsDown = 0, hit = 0;
+        // The last frame before any shot his hands were drawn up.
+        uint32_t lastUp = 0;
+        // Whether the guard was drawn facing the carrier's side, away from Brannock, after the
+        // carrier's run began.
+        bool guardFacedTheRunner = false;
+        bool guardLeftPost = false;
+    };
+
+    HoldPlay Play(const HoldRow& row, uint32_t lastFrame)
+    {
+        HoldPlay play;
+        RecordedRun run;
+        run.level = Camp::kLevelName;
+        // Brannock selected and the view scrolled over the camp.
+        run.recording = "2 key tap 1\n3 key down Right\n23 key up Right\n";
+        run.endPage = "defeat";
+        run.leaveKey = SDL_SCANCODE_ESCAPE;
+        run.lastFrame = lastFrame;
+        run.synchronousRoutes = false;
+        const SampleHumanLook& look = SampleCampSprites::KnifeThrower();
+        size_t next = 0;
+        VCGeoPoint2D was, carrierWas;
+        uint32_t still = 0, carrierStill = 0, carrierKey = 0, carrierRun = 0;
+        float lastGazeX = 0.0f;
+        int16_t health = -1;
+        uint16_t postFacing = 0xFFFF;
+        const auto click = [this](MWEngine& world, uint32_t frame, const LevelPoint& p) {
+            GiveNow(world, {frame, RecordedInput::Kind::Click, {}, SDL_BUTTON_LEFT, p.x, p.y});
+        };
+        PlayRecorded(run, [&](MWGame& game) {
+            MWEngine& world = *game.engine;
+            const uint32_t frame = game.framesRun;
+            MWElementActorNPC* guard = PlacedNPC(world, Camp::kGuardElement);
+            MWBrannock* brannock = world.brannock;
+            if (guard == nullptr || brannock == nullptr || world.olmedo == nullptr || frame < 30)
+                return;
+            const VCGeoPoint2D b = brannock->sprite->groundPoint;
+            still = b.x == was.x && b.y == was.y ? still + 1 : 0;
+            was = b;
+            const VCGeoPoint2D o = world.olmedo->sprite->groundPoint;
+            carrierStill = o.x == carrierWas.x && o.y == carrierWas.y ? carrierStill + 1 : 0;
+            carrierWas = o;
+            const float gazeX = guard->vision.gaze.x;
+            const bool turningBack = gazeX > kSweptEast && gazeX < lastGazeX;
+            lastGazeX = gazeX;
+            const uint16_t facing = guard->sprite->direction;
+            if (postFacing == 0xFFFF) postFacing = facing;
+            const bool up =
+                drawManager != nullptr && HandsDrawnUp(*drawManager, world, *brannock, look);
+
+            // His way to his last place.
+            const auto at = [&](const LevelPoint& p) {
+                return std::hypot(b.x - float(p.x), b.y - float(p.y)) < kAtPlace;
+            };
+            const bool ready = next == 0 || (still >= kStopped && at(row.places[next - 1]));
+            const bool last = next + 1 == row.places.size();
+            if (next < row.places.size() && ready && (!last || !row.afterTheSweep || turningBack)) {
+                click(world, frame, row.places[next]);
+                if (last) play.lastClick = frame;
+                ++next;
+            }
+            if (next == row.places.size() && play.lastClick != 0 && still == kStopped &&
+                at(row.places.back()) && play.guardTurned == 0)
+                play.standingSeenDown = !up;
+
+            if (play.lastClick != 0 && play.guardTurned == 0 && facing != postFacing)
+                play.guardTurned = frame;
+            // Walking when the hold comes: sent off west the moment the guard turns to guarding
+            // him, a few ticks before his call to put the hands up and the step that raises
+            // them come (shorter than a player's reaction, so this one click is timed off the
+            // guard's state: the tester's own click landed there by chance).
+            if (play.lastClick != 0 && play.reacted == 0 && row.then == Then::WalksAsTheHoldComes &&
+                guard->state == kGuardingPrisoner) {
+                play.reacted = frame;
+                click(world, frame, kOutsideFence);
+            }
+            if (play.hit == 0 && up) {
+                if (play.handsUp == 0) play.handsUp = frame;
+                play.lastUp = frame;
+            }
+            if (play.reacted != 0 && play.handsUp != 0 && play.handsDown == 0 && !up &&
+                frame > play.reacted)
+                play.handsDown = frame;
+
+            // A second after his hands are seen up: he walks off, or the carrier is taken.
+            if (play.handsUp != 0 && play.reacted == 0 && frame == play.handsUp + kSecond) {
+                play.reacted = frame;
+                if (row.then == Then::WalksOff) click(world, frame, kOutsideFence);
+                if (row.then == Then::RunBehindTheGuard) {
+                    TapKey(SDL_SCANCODE_5);
+                    carrierKey = frame;
+                }
+            }
+            // The carrier selected walks to his place; once he stands there, a double click
+            // sends him running up behind the guard.
+            if (carrierKey != 0 && frame == carrierKey + kStopped)
+                click(world, frame, kCarrierWait);
+            if (carrierKey != 0 && carrierRun == 0 && frame > carrierKey + 2 * kStopped &&
+                carrierStill >= kStopped)
+                carrierRun = frame;
+            if (carrierRun != 0 && (frame == carrierRun || frame == carrierRun + 2))
+                click(world, frame, kBehindTheGuard);
+            // Facing the east half, the carrier's side, away from Brannock west of him.
+            if (carrierRun != 0 && play.hit == 0 && facing >= 2 && facing <= 6)
+                play.guardFacedTheRunner = true;
+
+            const VCGeoPoint2D g = guard->sprite->groundPoint;
+            // A step aside as the round soldier passes is not coming off the post to look.
+            const bool atPost = std::hypot(g.x - float(Camp::kGuardPost.x),
+                                           g.y - float(Camp::kGuardPost.y)) < kAtPlace;
+            if (play.lastClick != 0 && play.hit == 0 && !atPost) play.guardLeftPost = true;
+            if (play.hit == 0 && health >= 0 && brannock->health < health) play.hit = frame;
+            health = brannock->health;
+        });
+        std::printf("last click %u (standing seen %s), guard turned %u, hands up %u, reacted %u, "
+                    "last up %u, hands down %u, hit %u%s%s\n",
+                    play.lastClick, play.standingSeenDown ? "hands down" : "hands up",
+                    play.guardTurned, play.handsUp, play.reacted, play.lastUp, play.handsDown,
+                    play.hit, play.guardFacedTheRunner ? ", the guard faced the runner" : "",
+                    play.guardLeftPost ? ", the guard off his post" : "");
+        return play;
+    }
+
+    void Expect(const HoldRow& row)
+    {
+        const uint32_t watched = row.shot ? kLastFrame : kLastFrame + kHoldWatched;
+        const HoldPlay play = Play(row, watched);
+        ASSERT_NE(play.lastClick, 0u) << "Brannock never reached his places";
+        EXPECT_TRUE(play.standingSeenDown) << "his standing picture shows hands over his hat";
+        ASSERT_NE(play.guardTurned, 0u) << "the guard never turned to him";
+        // His hands go up, whether he stands or walks when the hold comes.
+        ASSERT_NE(play.handsUp, 0u) << "his hands were never drawn up";
+        EXPECT_FALSE(play.guardLeftPost) << "the guard came off his post";
+        if (row.then == Then::RunBehindTheGuard) {
+            EXPECT_TRUE(play.guardFacedTheRunner) << "the guard never turned to the runner";
+        }
+        if (!row.shot) {
+            EXPECT_EQ(play.hit, 0u) << "shot while held";
+            EXPECT_GE(play.lastUp, play.handsUp + kHoldWatched) << "his hands came down";
+            return;
+        }
+        ASSERT_NE(play.hit, 0u) << "never shot";
+        ASSERT_NE(play.reacted, 0u);
+        if (row.then == Then::WalksAsTheHoldComes) {
+            EXPECT_LE(play.hit, play.reacted + 3 * kSecond);
+            return;
+        }
+        // What ended the hold brings the shot soon, his hands drawn down by then.
+        EXPECT_NE(play.handsDown, 0u) << "his hands were never drawn down";
+        EXPECT_LE(play.handsDown, play.hit);
+        if (row.then == Then::WalksOff) {
+            EXPECT_LE(play.hit, play.reacted + 2 * kSecond);
+        }
+    }
+};
+
+// Each row a play of its own.
+TEST_F(SampleCampHoldPlayTest, StandingStillCloseIsHeldHandsUpAndNotShot)
+{
+    Expect({kToTheConesEdge, true, Then::Stands, false});
+}
+
+TEST_F(SampleCampHoldPlayTest, StandingBesideHimAtTheWallIsHeldHandsUpAndNotShot)
+{
+    Expect({kToTheWall, false, Then::Stands, false});
+}
+
+TEST_F(SampleCampHoldPlayTest, HeldThenWalkingOffLowersTheHandsAndIsShotFromThePost)
+{
+    Expect({kToTheConesEdge, true, Then::WalksOff, true});
+}
+
+TEST_F(SampleCampHoldPlayTest, HeldThenARunBehindTheGuardIsShotFromThePost)
+{
+    Expect({kToTheConesEdge, true, Then::RunBehindTheGuard, true});
+}
+
+TEST_F(SampleCampHoldPlayTest, WalkingWhenTheHoldComesRaisesTheHandsAndIsShotFromThePost)
+{
+    Expect({kToTheConesEdge, true, Then::WalksAsTheHoldComes, true});
+}
+
+} // namespace
