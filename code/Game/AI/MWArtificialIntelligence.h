@@ -359,7 +359,6 @@ public:
     uint32_t waypointWaitDeadline = 0;
     uint8_t glanceTimerOn = 0;
     uint32_t glanceDeadline = 0;
-    uint8_t spareByte2 = 0;
     uint8_t distractionTimerOn = 0;
     uint32_t distractionDeadline = 0;
     uint16_t countedMarker = 0;
@@ -367,7 +366,6 @@ public:
     uint16_t alertWords[5] = {};
     uint8_t sightingByte = 0;
     uint8_t attentionLevel = 0;
-    uint8_t attentionMultiplier = 0;
     // The best sighting score of the last perception tick.
     uint16_t bestScore = 0;
     int32_t historyCodes[5] = {48, 48, 48, 48, 48};
@@ -400,7 +398,6 @@ public:
     uint8_t animalRepeat = 0;
     uint8_t rePlan = 0;
     uint8_t orderDirection = 0;
-    uint8_t skipAnimals = 0;
     // The hostile breaks still due at the end of the waypoint commands, 255 endless; a body
     // looked at adds eight.
     uint8_t breakCounter = 0;

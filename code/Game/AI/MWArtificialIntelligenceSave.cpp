@@ -159,13 +159,15 @@ bool MWArtificialIntelligence::SerializeKnowledge(MWBehaviourRecord& r, VCFile& 
 // The elements it deals with, its timers, alert words and the many small flags.
 bool MWArtificialIntelligence::SerializeTimersAndAlerts(MWBehaviourRecord& r)
 {
+    // Bytes the format keeps that nothing in play sets: written as 0, read and dropped.
+    uint8_t noLook = 0, attentionMultiplier = 0, skipAnimals = 0;
     r.Field(heardCoveringNoise);
     if (!r.ElementIndex(targetActor) || !r.ElementIndex(watchedActor) ||
         !r.ElementIndex(attacker) || !r.ElementIndex(followedActor) || !r.ElementIndex(eventSource))
         return false;
 
     r.Field(reactionTimerOn).Field(reactionDeadline).Field(waypointWaitTimerOn);
-    r.Field(waypointWaitDeadline).Field(glanceTimerOn).Field(glanceDeadline).Field(spareByte2);
+    r.Field(waypointWaitDeadline).Field(glanceTimerOn).Field(glanceDeadline).Field(noLook);
     r.Field(distractionTimerOn).Field(distractionDeadline);
 
     r.Field(countedMarker);

@@ -848,7 +848,7 @@ private:
     // ---------------------------------------------------------------------------------------
     // Level start, the regular updates and the waypoint checks of comrades. The idle-talk
     // countdown is the base's bloodAlcohol, the reminder level and countdown its daze and
-    // spareWord2, the idle word its countedMarker, the no-look byte its spareByte2.
+    // spareWord2, the idle word its countedMarker.
 public:
     // The waypoint the comrade must reach: up to 500 as given, above it counted from this NPC's
     // own current waypoint (1000 being that one).

@@ -383,7 +383,7 @@ void MWArtificialMalignity::OnPlayerNoise(const MWAIEvent& event)
                             ? engine->GetPlayerCharacter(event.index)
                             : nullptr;
     const bool opal = member != nullptr && member->kind == MWElementKind::kOpal;
-    if (opal && member->IsOpalSpecialActive() && attentionMultiplier == 0) return;
+    if (opal && member->IsOpalSpecialActive()) return;
     if (opal && alertWords[3] != 0) return;
     if (attitude != 2 && attitude != 4) return;
     if (suspicion[3] > kQuietLimit) return;

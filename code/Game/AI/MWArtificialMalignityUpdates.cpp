@@ -142,7 +142,7 @@ void MWArtificialMalignity::TickUpdate()
             if (!inside) {
                 s = kAmbushOutside;
             } else if (lineClear(*point)) {
-                if (spareByte2 == 0) npc.AlertToEvent(point->location, kAmbushLookTicks);
+                npc.AlertToEvent(point->location, kAmbushLookTicks);
                 s = kAmbushSeen;
             }
             break;

@@ -115,7 +115,7 @@ public:
     void SwitchToSneaking(bool flag);
     void TurnTowards(const MWElementActor* other, const VCGeoPoint2D& point);
     // Leaves a fading image of a player character at a point; whether a fade was running.
-    bool StoreLastPlacement(const VCGeoPoint2D& point, int32_t countdown);
+    bool StoreLastPlacement(const VCGeoPoint2D& point, uint16_t countdown);
 
     // Following a point or an element: each replaces the current step by a route.
     void FollowPoint(const VCGeoPoint2D& point, int32_t code);

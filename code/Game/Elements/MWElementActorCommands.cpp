@@ -17,8 +17,8 @@
 
 namespace {
 
-// The fade of a placed character's old image, in ticks.
-constexpr int32_t kPlacementFade = 20;
+// The move ghost a placed character leaves where it stood, in ticks.
+constexpr uint16_t kPlacementFade = MWElementActorPC::kPreviewLength;
 // The five markers that rise where a character vanishes and appears.
 constexpr uint16_t kMarkerValues[] = {4, 12, 20, 12, 4};
 constexpr uint32_t kMarkerKind = 1;
@@ -71,15 +71,16 @@ void MWElementActor::HandleProximityCheck(MWSequenceElement* step)
         Cancel(step);
 }
 
-bool MWElementActor::StoreLastPlacement(const VCGeoPoint2D& point, int32_t countdown)
+bool MWElementActor::StoreLastPlacement(const VCGeoPoint2D& point, uint16_t countdown)
 {
     auto* pc = dynamic_cast<MWElementActorPC*>(this);
     if (pc == nullptr) return false;
-    const bool fading = pc->fadeCountdown > 0;
-    if (pc->placementPoint != point) {
-        pc->placementPoint = point;
-        pc->fadeCountdown = countdown;
-        pc->fadeStart = countdown;
+    // The character's drawing shows the ghost and counts its ticks down.
+    const bool fading = pc->previewTicks > 0;
+    if (pc->previewPoint != point) {
+        pc->previewPoint = point;
+        pc->previewTicks = countdown;
+        pc->previewTotal = countdown;
     }
     return fading;
 }

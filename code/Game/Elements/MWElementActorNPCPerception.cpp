@@ -520,9 +520,10 @@ void MWElementActorNPC::PerceptionTick::RateTrail()
 {
     MWPowderMark& marks = m_engine->powderMarks;
     const MWPowderDot* point = nullptr;
+    // A burning trail is looked at even after its unlit dots were reported: the fire is news.
     if (marks.fronts.GetCount() == 0) {
         if (m_npc.trailReported == 0) point = marks.GetDotAt(0);
-    } else if (marks.burningReported == 0) {
+    } else {
         point = *marks.fronts.GetAt(0);
     }
     if (point == nullptr) return;
@@ -599,7 +600,7 @@ void MWElementActorNPC::PerceptionTick::RateHollisElement()
 
 void MWElementActorNPC::PerceptionTick::RateFleeingAnimals()
 {
-    if (m_villain == nullptr || m_npc.skipAnimals != 0) return;
+    if (m_villain == nullptr) return;
     std::vector<MWElement*>& seen = m_npc.seenAnimals;
     for (MWElementActorAnimal* animal : std::vector<MWElementActorAnimal*>(m_engine->animalList)) {
         // The flag byte of an animal: a horse's stray byte, 0 for every other animal.
@@ -752,13 +753,12 @@ void MWElementActorNPC::PerceptionTick::StepOpalNear()
             a = opal->GetFacingVector().Dot(towards) > 0.0f ? 21.0f : 8.0f;
         else if (action == kRunning)
             a = 112.0f;
-    } else if (opal != nullptr && m_npc.attentionMultiplier < 2) {
+    } else if (opal != nullptr) {
         const VCGeoVector2D towards = m_npc.GetPosition2D().VectorFrom(opal->GetPosition2D());
         const int32_t direction = towards.GetDirection16(kAngleSquash);
         a = 8.0f *
             kApproachTable[(direction - static_cast<int32_t>(opal->sprite->direction) + 32) % 16];
     }
-    if (m_npc.attentionMultiplier > 1) a *= static_cast<float>(m_npc.attentionMultiplier);
     if (m_npc.attentionLevel == 1) a = 0.0f;
     if (m_npc.attentionLevel == 2) a /= 2.0f;
     const bool disguised =

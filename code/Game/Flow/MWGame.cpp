@@ -732,6 +732,8 @@ void MWGame::ProcessHudAndOrders(RunState& s)
     if (g.watchMode == 0 && g.examineMode == 0 && input != nullptr && g.cursorId != 0)
         input->SetCursor(g.cursorId, g.cursorProgressShown == 0 ? 1 : 0);
     g.cursorProgressShown = 0;
+    // The cursor's tint strength follows the orders' gauge (the range of a shot, say).
+    if (input != nullptr) input->tintPercent = g.cursorGauge;
     if (input != nullptr && g.watchMode != 0) input->SetCursor(kWatchCursor, 1);
     if (input != nullptr && g.examineMode != 0) input->SetCursor(kExamineCursor, 1);
 }
@@ -866,6 +868,10 @@ void MWGame::PaceAndPresent(RunState& s)
             if (elapsed < kFrameSleepBelowMs) s.clock.sleepMs(1);
     }
     if (sound != nullptr) sound->Update();
+    if (input != nullptr) {
+        input->pulseMode = g.distanceShown;
+        input->lensValue = g.cursorDistance;
+    }
     if (!s.menuPending && s.tickResult != MWEngine::kMissionFailed &&
         s.tickResult != MWEngine::kMissionWon && input != nullptr)
         input->DrawCursor();

@@ -39,7 +39,8 @@ public:
     // The gauge shown at most, and above which the character stops shooting.
     static constexpr float kGaugeLimit = 1200.0f;
     static constexpr uint16_t kNoVoice = 0xFFFF;
-    // The move ghost's length a loaded game restarts with (the total is not saved).
+    // The move ghost's length: a placement starts it so, and a loaded game restarts with it
+    // (the total is not saved).
     static constexpr uint16_t kPreviewLength = 20;
     // The cooldowns of the characters' own voice lines: the short one of each character's
     // quick remark, and the usual one.
@@ -337,10 +338,6 @@ public:
     uint8_t selected = 0;
     // Set while a horse waits for the character.
     uint8_t goingToHorse = 0;
-    // Where the character was last placed; its image there fades out over the countdown.
-    VCGeoPoint2D placementPoint;
-    int32_t fadeCountdown = 0;
-    int32_t fadeStart = 0;
     // The element the character carries; null when none. The mounted gun the character works
     // is the human's `gun`.
     MWElement* carriedElement = nullptr;

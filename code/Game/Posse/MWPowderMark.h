@@ -119,9 +119,6 @@ public:
     uint16_t lastDot = 0;
     uint8_t stampedOut = 0;
     CursorList<MWSoundSource*> fuseSounds;
-    // Whether an NPC has reported the burning trail; the perception's own byte, which nothing
-    // here sets.
-    uint8_t burningReported = 0;
 
 private:
     // The newest live dot whose centre lies closer than the reach; -1 when none.

@@ -608,8 +608,6 @@ public:
     // `stillPasses` does not count until the cursor moves.
     uint8_t stillCountFrozen = 0;
     uint16_t rangePercent = 0;
-    // How far the second firearm's target lies from Parson; 1000 when he cannot hit it.
-    float cursorDistance = 1000.0f;
     uint8_t freeClickAllowed = 0;
     uint32_t pressTime = 0;
     uint8_t clickPending = 0;

@@ -185,7 +185,7 @@ void MWEngine::HoverSecondFirearmMode(GameInput& record, const VCGeoPoint2D& poi
     if (sees && mouseCursor != nullptr && mouseCursor->IsCursorStill())
         MWEngineShared::HighlightPerson(target);
     const VCGeoVector2D v = point.VectorFrom(parson->GetPosition());
-    cursorDistance = sees ? std::sqrt(v.x * v.x + v.y * v.y) : kNoCursorDistance;
+    record.cursorDistance = sees ? std::sqrt(v.x * v.x + v.y * v.y) : kNoCursorDistance;
 }
 
 bool MWEngine::PlanSecondFirearmShot(GameInput& record, MWElement* target,

@@ -71,15 +71,14 @@ TEST_F(HostileUpdatesTest, AnAmbushPointsStateFollowsTheNPCInAndOutAndTheLineToI
     npc->attributes[2] = 71;
     struct Case {
         uint32_t before;
-        bool inside, clear, noLook;
+        bool inside, clear;
         uint32_t after;
         bool looks, invalidates;
     } cases[] = {
-        {0, true, true, false, 2, false, true},   {0, true, false, false, 1, false, true},
-        {0, false, true, false, 0, false, false}, {1, true, true, false, 2, true, false},
-        {1, true, true, true, 2, false, false},   {1, true, false, false, 1, false, false},
-        {1, false, true, false, 0, false, false}, {2, true, false, false, 2, false, false},
-        {2, false, true, false, 0, false, false},
+        {0, true, true, 2, false, true},   {0, true, false, 1, false, true},
+        {0, false, true, 0, false, false}, {1, true, true, 2, true, false},
+        {1, true, false, 1, false, false}, {1, false, true, 0, false, false},
+        {2, true, false, 2, false, false}, {2, false, true, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before << (c.inside ? " in" : " out")
@@ -89,7 +88,6 @@ TEST_F(HostileUpdatesTest, AnAmbushPointsStateFollowsTheNPCInAndOutAndTheLineToI
         npc->sprite->Update();
         npc->ambushStates = {c.before};
         npc->ambushStatesValid = 1;
-        npc->spareByte2 = c.noLook ? 1 : 0;
         npc->glanceTimerOn = 0;
         npc->TickUpdate();
         EXPECT_EQ(npc->ambushStates[0], c.after);

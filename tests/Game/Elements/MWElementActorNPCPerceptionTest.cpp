@@ -438,7 +438,6 @@ TEST_F(NPCPerceptionTest, TheAlertStepByAlertStateAndOpalClass)
         int32_t alertAfter;
         uint16_t secondAfter, fourthAfter;
         int32_t event;
-        uint8_t multiplier = 0;
         uint8_t alarmReport = 0;
         bool behaviour99 = false;
     } cases[] = {
@@ -455,12 +454,12 @@ TEST_F(NPCPerceptionTest, TheAlertStepByAlertStateAndOpalClass)
         {"5, member", 5, Seen::Member, true, 1000, 1000, 1, 1000, 744, -1},
         // Back to 1 from 5: the second word takes what the fourth left, the fourth one less.
         {"5, nobody", 5, Seen::Nobody, true, 1000, 1000, 1, 7191, 999, -1},
-        {"5, nobody in behaviour 99", 5, Seen::Nobody, true, 1000, 1000, 5, 1000, 7192, -1, 0, 0,
+        {"5, nobody in behaviour 99", 5, Seen::Nobody, true, 1000, 1000, 5, 1000, 7192, -1, 0,
          true},
         {"5, Opal walks up", 5, Seen::OpalWalkingUp, true, 1000, 1000, 5, 1021, 7171, -1},
         {"5, Opal runs past the rest", 5, Seen::OpalRunning, true, 1000, 100, 2, 8192, 0, 36},
-        {"5, charming Opal reported, twice as attentive", 5, Seen::OpalCharming, true, 1000, 1000,
-         5, 1512, 6680, -1, 2, 1},
+        {"5, charming Opal reported", 5, Seen::OpalCharming, true, 1000, 1000, 5, 1256, 6936, -1,
+         1},
         {"2: no step", 2, Seen::Member, true, 1234, 55, 2, 1234, 55, -1},
     };
     for (const Case& c : cases) {
@@ -479,7 +478,6 @@ TEST_F(NPCPerceptionTest, TheAlertStepByAlertStateAndOpalClass)
         npc->alertWords[1] = c.second;
         npc->alertWords[3] = c.fourth;
         npc->busy = c.busy;
-        npc->attentionMultiplier = c.multiplier;
         npc->alarmReport = c.alarmReport;
         npc->behaviour99 = c.behaviour99;
         Tick();

@@ -563,28 +563,34 @@ TEST_F(ActorOrdersTest, PlacingACharacterAtAPoint)
     struct Case {
         const char* name;
         VCGeoPoint2D to;
-        int32_t fading;
+        bool placedBefore; // a placement from (60, 100) just before leaves its ghost running
         bool moved;
         size_t markers;
     };
     const Case cases[] = {
-        {"placed, markers at both places", {150, 120}, 0, true, 10},
-        {"placed during a fade, no markers", {150, 120}, 5, true, 0},
-        {"off the grid", {5000, 120}, 0, false, 5},
+        {"placed, markers at both places", {150, 120}, false, true, 10},
+        {"placed during a ghost, no markers", {150, 120}, true, true, 0},
+        {"off the grid", {5000, 120}, false, false, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        auto* brannock = ActorOnLevel<MWBrannock>({c.placedBefore ? 60.0f : 100.0f, 100});
+        if (c.placedBefore) {
+            S* first = OwnedStep(Cmd::kPlaceAtPoint, brannock);
+            first->point = VCGeoPoint2D(100, 100);
+            brannock->HandleSequenceCommand(first);
+            ASSERT_EQ(brannock->sprite->groundPoint, VCGeoPoint2D(100, 100));
+        }
         engine->titBits.icons.clear();
-        auto* brannock = ActorOnLevel<MWBrannock>({100, 100});
-        brannock->fadeCountdown = c.fading;
         S* running = RunningStep(*brannock, 8, 3);
         S* place = OwnedStep(Cmd::kPlaceAtPoint, brannock);
         place->point = c.to;
         brannock->HandleSequenceCommand(place);
         EXPECT_EQ(brannock->sprite->groundPoint, c.moved ? c.to : VCGeoPoint2D(100, 100));
-        EXPECT_EQ(brannock->placementPoint, VCGeoPoint2D(100, 100));
-        EXPECT_EQ(brannock->fadeCountdown, 20);
-        EXPECT_EQ(brannock->fadeStart, 20);
+        // The move ghost the drawing shows: where the character stood, for its full length.
+        EXPECT_EQ(brannock->previewPoint, VCGeoPoint2D(100, 100));
+        EXPECT_EQ(brannock->previewTicks, MWElementActorPC::kPreviewLength);
+        EXPECT_EQ(brannock->previewTotal, MWElementActorPC::kPreviewLength);
         ASSERT_EQ(engine->titBits.icons.size(), c.markers);
         for (size_t i = 0; i < c.markers; ++i) {
             static constexpr uint16_t kValues[] = {4, 12, 20, 12, 4};
@@ -606,6 +612,30 @@ TEST_F(ActorOrdersTest, PlacingACharacterAtAPoint)
         EXPECT_EQ(running->state, S::kCancelled);
         EXPECT_EQ(place->state, S::kDone);
     }
+}
+
+// The drawing counts the ghost down; once it has faded out the next placement is marked again.
+TEST_F(ActorOrdersTest, APlacementAfterTheGhostFadedIsMarkedAgain)
+{
+    auto* brannock = ActorOnLevel<MWBrannock>({100, 100});
+    const auto place = [&](const VCGeoPoint2D& to) {
+        engine->titBits.icons.clear();
+        S* step = OwnedStep(Cmd::kPlaceAtPoint, brannock);
+        step->point = to;
+        brannock->HandleSequenceCommand(step);
+        return engine->titBits.icons.size();
+    };
+    EXPECT_EQ(place({150, 120}), 10u);
+    const VCGeoBoundingBox2D view(0, 0, 640, 480);
+    for (uint16_t tick = 1; tick < MWElementActorPC::kPreviewLength; ++tick)
+        brannock->Draw(0, 1.0f, view, 0, 0);
+    EXPECT_EQ(brannock->previewTicks, 1);
+    EXPECT_EQ(place({100, 100}), 0u) << "the ghost still shows";
+    for (uint16_t tick = 0; tick < MWElementActorPC::kPreviewLength; ++tick)
+        brannock->Draw(0, 1.0f, view, 0, 0);
+    EXPECT_EQ(brannock->previewTicks, 0);
+    EXPECT_EQ(place({150, 120}), 10u);
+    EXPECT_EQ(brannock->previewPoint, VCGeoPoint2D(100, 100));
 }
 
 TEST_F(ActorOrdersTest, PlacingFindsTheViewAreaOnTheFoundLayer)

@@ -56,6 +56,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -134,6 +135,25 @@ TEST_F(GameRunTest, RestartSaveAtStartThenTheQuitFlagEndsWith5)
     EXPECT_EQ(g.engine->framesDrawn, 3u);
     // Frames are paced to 40 ms on the injected clock.
     EXPECT_GE(gNow - 1000, 3 * 40u);
+}
+
+// Each pass the orders give the cursor's gauge, and the run loop hands it to the cursor as its
+// tint strength; off the shooting cursors it is the level's first setting (40 without one).
+TEST_F(GameRunTest, TheCursorTakesItsTintStrengthFromTheOrders)
+{
+    ASSERT_EQ(input->tintPercent, 50);
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    static std::vector<uint16_t> tints;
+    tints.clear();
+    gEachFrame = [](MWGame& game) {
+        tints.push_back(game.input->tintPercent);
+        if (game.framesRun == 2) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    ASSERT_EQ(tints.size(), 3u);
+    EXPECT_EQ(g.engine->frameHolder.cacheSetting, 40);
+    for (const uint16_t tint : tints) EXPECT_EQ(tint, g.engine->frameHolder.cacheSetting);
 }
 
 TEST_F(GameRunTest, TheBehaviourStartsTheLevelBeforeTheRestartSave)

@@ -169,12 +169,11 @@ TEST_F(ModeCursorsTest, TheSecondFirearmShowsTheDistanceToThePointerWhileItCanHi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        engine->cursorDistance = -1.0f;
+        record.cursorDistance = -1.0f;
         engine->HoverSecondFirearmMode(record, c.pointer);
         const VCGeoVector2D v = c.pointer.VectorFrom(parson->GetPosition());
         // The flat distance from Parson to the pointer itself, not to the person's feet.
-        EXPECT_FLOAT_EQ(engine->cursorDistance,
-                        c.hits ? std::sqrt(v.x * v.x + v.y * v.y) : 1000.0f);
+        EXPECT_FLOAT_EQ(record.cursorDistance, c.hits ? std::sqrt(v.x * v.x + v.y * v.y) : 1000.0f);
     }
 }
 

@@ -117,7 +117,7 @@ TEST_F(CrateShotTest, ThePointerOverTheTopIsAPointToShootAt)
     engine->parson = parson;
     engine->HoverSecondFirearmMode(record, onTop);
     EXPECT_EQ(engine->cursorId, 117);
-    EXPECT_NEAR(engine->cursorDistance, onTop.VectorFrom(parson->GetPosition()).Length(), 1e-3f);
+    EXPECT_NEAR(record.cursorDistance, onTop.VectorFrom(parson->GetPosition()).Length(), 1e-3f);
     engine->ShootSecondFirearm(record, onTop);
     ASSERT_EQ(Commands(parson), (std::vector<int32_t>{MWStepCommand::kShoot}));
     shot = QueuedFor(parson)[0]->GetElementAt(0);

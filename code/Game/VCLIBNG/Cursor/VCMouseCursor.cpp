@@ -227,7 +227,7 @@ bool VCMouseCursor::DrawCursor()
     case 2:
         draw.Blit(m_target, &destination, m_work[B], &source, 0);
         if (!pulseMode) {
-            draw.BlitBlended(frame, &source, m_work[B], &source, tintColor, tintPercent,
+            draw.BlitBlended(frame, &source, m_work[B], &source, kTintColour, tintPercent,
                              kVCBlitColorKey);
         } else {
             draw.Blit(frame, &source, m_work[B], &source, kVCBlitColorKey);
@@ -254,7 +254,7 @@ bool VCMouseCursor::DrawCursor()
         const uint16_t* weights = kLensWeights[std::clamp(m_motionLevel, 0, kMotionLevels - 1)];
         BlurColumns(m_work[B], source, m_work[C], source, 0, weights);
         BlurRows(m_work[C], source, m_work[B], source, 0, weights);
-        draw.BlitBlended(frame, &source, m_work[B], &source, tintColor, 0, 0);
+        draw.BlitBlended(frame, &source, m_work[B], &source, kTintColour, 0, 0);
         draw.Blit(m_work[B], &source, m_target, &destination, kVCBlitColorKey);
         break;
     }

@@ -85,9 +85,12 @@ public:
     int32_t GetMotionLevel() const { return m_motionLevel; }
     VCSurfaceId GetWorkSurface(int index) const { return m_work[static_cast<size_t>(index)]; }
 
-    // Effect values the game sets directly.
+    // The tint of draw modes 2 and 4, pure blue; it never changes.
+    static constexpr uint16_t kTintColour = 31;
+
+    // Effect values the game sets directly: the mission's run loop gives the tint percent with
+    // each cursor, and the pulse mode and lens value each frame.
     uint16_t tintPercent = 50;
-    uint16_t tintColor = 31;
     uint8_t pulseMode = 0;
     uint16_t pulseShade = 0;
     uint8_t pulseRising = 1;

@@ -2,6 +2,8 @@
 // faded with its move ghost, the ghost of its planned aim, its silhouette inside a building, its
 // fade; and the outline of what the inspected NPC sees of it, in bands standing and round the
 // seen points lying.
+#include "AI/MWSequenceElement.h"
+#include "AI/MWStepCommands.h"
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWSprite.h"
 #include "Posse/MWBrannock.h"
@@ -127,9 +129,20 @@ TEST_F(PCDrawTest, InvisibleItIsHalfSeen)
 
 TEST_F(PCDrawTest, TheMoveGhostCrossFadesWithTheCharacter)
 {
-    pc->previewTicks = 5;
-    pc->previewTotal = 20;
-    pc->previewPoint = VCGeoPoint2D(40, 20);
+    // Placed elsewhere from (40, 20), the character leaves its ghost there for the full length.
+    // Off any level it is not moved: its picture is shown at (20, 6) as the fixture puts it.
+    pc->sprite->SetPosition(VCGeoPoint2D(40, 20));
+    MWSequenceElement place;
+    place.command = MWStepCommand::kPlaceAtPoint;
+    place.point = VCGeoPoint2D(300, 20);
+    pc->HandleSequenceCommand(&place);
+    pc->sprite->topLeft = VCGeoPoint2D(20, kFigureTop);
+    pc->sprite->validFlags |= MWPositionInterface::kTopLeftValid;
+    ASSERT_EQ(pc->previewTicks, MWElementActorPC::kPreviewLength);
+    // 15 draws on, a quarter of the ghost is left.
+    for (int i = 0; i < 15; ++i) Draw();
+    ASSERT_EQ(pc->previewTicks, 5);
+    manager->Fill(kVCScreenSurfaceId, nullptr, kGround, 0);
     Draw();
     EXPECT_EQ(pc->previewTicks, 4);
     const std::vector<uint16_t> screen = Read(kVCScreenSurfaceId);
@@ -193,7 +206,13 @@ TEST_F(PCDrawTest, WithoutWorkPicturesNothingIsDrawnInto)
 {
     pc->pictureSurface = MWElement::kNoSurface;
     pc->outlineSurface = MWElement::kNoSurface;
-    pc->previewTicks = 3;
+    // A move ghost runs: the character was placed elsewhere from (40, 20).
+    pc->sprite->SetPosition(VCGeoPoint2D(40, 20));
+    MWSequenceElement place;
+    place.command = MWStepCommand::kPlaceAtPoint;
+    place.point = VCGeoPoint2D(300, 20);
+    pc->HandleSequenceCommand(&place);
+    ASSERT_GT(pc->previewTicks, 0);
     pc->plannedTargetPending = 1;
     pc->visiblePart = {1, 1, 1};
     engine->viewConeElement = nullptr;
