@@ -95,6 +95,9 @@ protected:
         uint32_t lastFrame = 0;
         uint32_t quickSave = 0;
         bool quickLoad = false;
+        // Routes found in the frame they are asked for, as a replay must have them; off, they
+        // come from the path finder's own thread some frames later, as in the game.
+        bool synchronousPaths = true;
     };
 
     // What every play comes to: the run's answer, whether the recording was fed to its end, the
@@ -126,7 +129,7 @@ protected:
         MWGame& g = Make(run.level);
         EXPECT_TRUE(g.levelLoaded) << run.level;
         if (g.engine == nullptr) return outcome;
-        g.engine->pathFinder->SetSynchronous(true);
+        g.engine->pathFinder->SetSynchronous(run.synchronousPaths);
         RecordedInputPlayer player(recording, *input);
         gEachFrame = [&](MWGame& game) {
             player.Feed(*game.engine, game.framesRun);
