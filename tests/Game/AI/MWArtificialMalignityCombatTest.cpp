@@ -13,6 +13,7 @@
 #include "AI/MWSequence.h"
 #include "AI/MWSequenceElement.h"
 #include "AI/MWSpeechStimulus.h"
+#include "CatalogueBuilder/CatalogueWriter.h"
 #include "Elements/MWElementObject.h"
 #include "Elements/MWElementProjectile.h"
 #include "Elements/MWSprite.h"
@@ -129,9 +130,9 @@ TEST_F(CombatTest, CourageFollowsTheRatioWithTheCornerBonusAndTheCaps)
         uint16_t courage;
     };
     const Case cases[] = {
-        {0, false, 0},    {32, false, 0},   {33, false, 0},   {99, false, 49},
-        {100, false, 50}, {100, true, 80},  {300, false, 100}, {299, false, 99},
-        {500, false, 100}, {500, true, 100}, {180, true, 100}, {5000, false, 100},
+        {0, false, 0},     {32, false, 0},   {33, false, 0},    {99, false, 49},
+        {100, false, 50},  {100, true, 80},  {300, false, 100}, {299, false, 99},
+        {500, false, 100}, {500, true, 100}, {180, true, 100},  {5000, false, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << " corner " << c.corner);
@@ -199,8 +200,8 @@ TEST_F(CombatTest, EnemiesAreWeighedByHealthAndMachineGunAndHarmlessOnesBecomeTh
 TEST_F(CombatTest, TheSquadTakesEngagedComradesInTheGroupingBoxAndTheirTargets)
 {
     auto* npc = Enlist(100, 100);
-    auto* near = Enlist(250, 180);     // inside: 150 across, 80 down (box 200 × 114.7)
-    auto* tooLow = Enlist(120, 230);   // 130 down: outside
+    auto* near = Enlist(250, 180);   // inside: 150 across, 80 down (box 200 × 114.7)
+    auto* tooLow = Enlist(120, 230); // 130 down: outside
     auto* idle = Enlist(140, 100);
     idle->engaged = false;
     idle->state = 6;
@@ -209,7 +210,7 @@ TEST_F(CombatTest, TheSquadTakesEngagedComradesInTheGroupingBoxAndTheirTargets)
     auto* member = Join(400, 100);
     near->behaviourCode = 152;
     near->targetActor = member;
-    gunner->behaviourCode = 158;  // not a sharing behaviour
+    gunner->behaviourCode = 158; // not a sharing behaviour
     gunner->targetActor = Join(420, 100);
 
     const Hostile::SquadReview review = npc->RebuildSquad();
@@ -298,7 +299,9 @@ TEST_F(CombatTest, EachPlanIsCarriedOutAndStored)
         int32_t state, behaviour;
     };
     const Case cases[] = {
-        {4, 10, 152}, {6, 10, 161}, {7, 9, 216},
+        {4, 10, 152},
+        {6, 10, 161},
+        {7, 9, 216},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "plan " << c.plan);
@@ -515,7 +518,7 @@ TEST_F(CombatTest, DynamiteExactlyAtTheSafeDistanceIsWatchedFromAfar)
     for (float offset : {0.0f, -1.0f}) {
         SCOPED_TRACE(offset);
         auto* npc = Enlist(100, 100);
-        npc->attributes[1] = 40;  // (100 − 40) × 2 + 120 = 240
+        npc->attributes[1] = 40; // (100 − 40) × 2 + 120 = 240
         auto* dynamite = Thing(6, 100 + 240 + offset, 100);
         npc->OnObjectNoticed(dynamite);
         if (offset == 0.0f) {
@@ -625,6 +628,43 @@ TEST_F(CombatTest, ASoloFighterAgainstOneEnemyAttacksWithPinnedDraws)
     EXPECT_EQ(npc->reactionDeadline, engine->tickCounter + 20);
     EXPECT_EQ(npc->combatOffset, kPinnedAdvance);
     EXPECT_EQ(npc->currentPhrase, kPinnedPhrase);
+}
+
+// Alone against a member who walks up close and faces him, a villain fights unless he has no
+// nerve (attribute 1 at most 5), when he gives himself up. The riflemen of the sample missions,
+// the camp's guard among them, come from the sample catalogue and must fight: a guard who gives
+// himself up to a member walking past his post neither shoots nor comes to look.
+TEST_F(CombatTest, ALoneVillainFacedCloseFightsUnlessOfNoNerveAsTheSampleRiflemanDoes)
+{
+    constexpr int32_t kRiflemanProfile = 100;
+    uint8_t rifleman = 0;
+    for (const CatalogueWriter::CharacterRecord& character :
+         CatalogueWriter::SampleCatalogue().characters)
+        if (character.id == kRiflemanProfile)
+            rifleman = std::max<uint8_t>(character.attributes[1], 1);
+    ASSERT_NE(rifleman, 0) << "no rifleman in the sample catalogue";
+    struct Case {
+        const char* what;
+        uint8_t nerve;
+        int32_t plan;
+    };
+    const Case cases[] = {
+        {"no nerve", 5, 7}, {"the least nerve", 6, 4}, {"the sample rifleman", rifleman, 4}};
+    float x = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each far from the others, out of their grouping boxes.
+        x += 600;
+        auto* npc = Enlist(x, 100);
+        npc->attributes[1] = c.nerve;
+        auto* member = Join(x + 60, 100);
+        member->facing = true;
+        member->actionCode = 3;
+        npc->knownTargets.AddTail(member);
+        npc->PlanCombat();
+        EXPECT_EQ(npc->pendingCombatDecision, c.plan);
+        EXPECT_EQ(npc->state, c.plan == 7 ? 9 : 10);
+    }
 }
 
 TEST_F(CombatTest, OnlyHelplessEnemiesAreHeldAtGunpoint)
@@ -808,8 +848,11 @@ TEST_F(CombatTest, ANoticedObjectIsTurnedToAndFacedExceptTheDynamiteAtTheGun)
         uint32_t subtype;
         int32_t behaviour;
     };
-    const Case cases[] = {{"bottle", 1, 105}, {"cards", 4, 28},  {"dynamite", 6, 80},
-                          {"snake", 7, 50},   {"machine gun", 12, 55}};
+    const Case cases[] = {{"bottle", 1, 105},
+                          {"cards", 4, 28},
+                          {"dynamite", 6, 80},
+                          {"snake", 7, 50},
+                          {"machine gun", 12, 55}};
     float y = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
