@@ -78,6 +78,8 @@ protected:
     static constexpr float kAtPlace = 12.0f;
     // The guard's state while he guards one he holds at gunpoint.
     static constexpr int32_t kGuardingPrisoner = 5;
+    // His behaviour once a noise reaches him while he guards one.
+    static constexpr int32_t kHearingANoise = 192;
 
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(EnterSample("sampleplayhold_")); }
 
@@ -92,8 +94,9 @@ protected:
         uint32_t guardTurned = 0, handsUp = 0, reacted = 0, handsDown = 0, hit = 0;
         // The last frame before any shot his hands were drawn up.
         uint32_t lastUp = 0;
-        // Whether the guard was drawn facing the carrier's side, away from Brannock, after the
-        // carrier's run began.
+        // The frame the carrier's run began, and whether the guard was drawn facing the
+        // carrier's side, away from Brannock, after it.
+        uint32_t runFrom = 0, heard = 0;
         bool guardFacedTheRunner = false;
         bool guardLeftPost = false;
     };
@@ -192,6 +195,9 @@ protected:
                 carrierRun = frame;
             if (carrierRun != 0 && (frame == carrierRun || frame == carrierRun + 2))
                 click(world, frame, kBehindTheGuard);
+            if (carrierRun != 0 && play.runFrom == 0) play.runFrom = frame;
+            if (play.runFrom != 0 && play.heard == 0 && guard->behaviourCode == kHearingANoise)
+                play.heard = frame;
             // Facing the east half, the carrier's side, away from Brannock west of him.
             if (carrierRun != 0 && play.hit == 0 && facing >= 2 && facing <= 6)
                 play.guardFacedTheRunner = true;
@@ -205,10 +211,11 @@ protected:
             health = brannock->health;
         });
         std::printf("last click %u (standing seen %s), guard turned %u, hands up %u, reacted %u, "
-                    "last up %u, hands down %u, hit %u%s%s\n",
+                    "last up %u, hands down %u, run %u, heard %u, hit %u%s%s\n",
                     play.lastClick, play.standingSeenDown ? "hands down" : "hands up",
                     play.guardTurned, play.handsUp, play.reacted, play.lastUp, play.handsDown,
-                    play.hit, play.guardFacedTheRunner ? ", the guard faced the runner" : "",
+                    play.runFrom, play.heard, play.hit,
+                    play.guardFacedTheRunner ? ", the guard faced the runner" : "",
                     play.guardLeftPost ? ", the guard off his post" : "");
         return play;
     }
@@ -223,9 +230,6 @@ protected:
         // His hands go up, whether he stands or walks when the hold comes.
         ASSERT_NE(play.handsUp, 0u) << "his hands were never drawn up";
         EXPECT_FALSE(play.guardLeftPost) << "the guard came off his post";
-        if (row.then == Then::RunBehindTheGuard) {
-            EXPECT_TRUE(play.guardFacedTheRunner) << "the guard never turned to the runner";
-        }
         if (!row.shot) {
             EXPECT_EQ(play.hit, 0u) << "shot while held";
             EXPECT_GE(play.lastUp, play.handsUp + kHoldWatched) << "his hands came down";
@@ -242,6 +246,15 @@ protected:
         EXPECT_LE(play.handsDown, play.hit);
         if (row.then == Then::WalksOff) {
             EXPECT_LE(play.hit, play.reacted + 2 * kSecond);
+        }
+        if (row.then == Then::RunBehindTheGuard) {
+            // He hears the run behind him but does not turn to a noise at his back: his gaze
+            // stays on Brannock, and the shot comes a few seconds after he heard it.
+            ASSERT_NE(play.runFrom, 0u) << "the carrier never ran";
+            ASSERT_NE(play.heard, 0u) << "the guard never heard the run";
+            EXPECT_FALSE(play.guardFacedTheRunner) << "the guard turned to the run behind him";
+            EXPECT_GT(play.hit, play.heard);
+            EXPECT_LE(play.hit, play.heard + 5 * kSecond);
         }
     }
 };
