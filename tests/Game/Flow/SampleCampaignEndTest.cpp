@@ -20,6 +20,7 @@
 #include "support/Flow/RecordedInputPlayer.h"
 #include "support/Flow/SampleLauncherFixture.h"
 #include "support/Flow/TownVillainWatch.h"
+#include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
 
 #include "Platform/FramePresentation.h"
@@ -92,6 +93,13 @@ struct EndWatch {
     bool debriefing = false;
     bool outroShown = false;
     bool outroBeforeTheKey = false;
+    bool keyStep = false;
+    // The window away during the debriefing.
+    bool away = false;
+    bool returned = false;
+    uint32_t pausesAway = 0;
+    uint32_t pausesShowingTheDebriefing = 0;
+    uint32_t shownSincePause = 0;
 };
 EndWatch gWatch;
 
@@ -106,6 +114,7 @@ void ReadWindow()
     picture.rgb.assign(static_cast<size_t>(picture.width) * picture.height * 3, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
+    ++gWatch.shownSincePause;
     // A picture shown again and again is listed once.
     if (gWatch.debriefing && !gWatch.outroShown &&
         (gWatch.between.empty() || !(gWatch.between.back() == picture)))
@@ -152,6 +161,7 @@ protected:
     void TearDown() override
     {
         ShellSetPresentObserver(nullptr);
+        missionrun::gOnSleep = nullptr;
         MWCinematicPlayer::SetFrameObserver(nullptr);
         gEndPlayer.reset();
         SampleLauncherFixture::TearDown();
@@ -217,12 +227,14 @@ TEST_F(SampleCampaignEndTest, FromTheDebriefingToTheOutroNoMenuPictureIsShown)
         gWatch.between.push_back(gWatch.shown);
     });
     script.Keys("victory", {SDL_SCANCODE_SPACE}, kPassesWithoutKey, [] {
+        gWatch.keyStep = true;
         for (const std::string& step : gEndSteps)
             gWatch.outroBeforeTheKey = gWatch.outroBeforeTheKey || step.rfind("outro ", 0) == 0;
     });
     script.Close("main");
     EXPECT_EQ(LauncherMain(), 0);
     EXPECT_EQ(script.opened, (std::vector<std::string>{"main", "mission", "victory", "main"}));
+    EXPECT_TRUE(gWatch.keyStep);
     EXPECT_FALSE(gWatch.outroBeforeTheKey);
     ASSERT_TRUE(gWatch.outroShown);
     ASSERT_FALSE(gWatch.mainMenu.rgb.empty());
@@ -241,6 +253,62 @@ TEST_F(SampleCampaignEndTest, FromTheDebriefingToTheOutroNoMenuPictureIsShown)
             std::all_of(picture.rgb.begin(), picture.rgb.end(), [](uint8_t c) { return c == 0; });
         EXPECT_TRUE(black || SharedPart(picture, debriefing) > 0.95) << "picture " << i;
     }
+}
+
+// The debriefing's pauses while the window has no focus; at the fifth the focus comes back.
+void PauseAway(uint32_t ms)
+{
+    if (ms != 100 || !gWatch.away || gWatch.returned || WindowFocused) return;
+    ++gWatch.pausesAway;
+    if (gWatch.shownSincePause > 0 && !gWatch.between.empty() &&
+        SharedPart(gWatch.shown, gWatch.between.front()) > 0.95)
+        ++gWatch.pausesShowingTheDebriefing;
+    gWatch.shownSincePause = 0;
+    if (gWatch.pausesAway == 5) {
+        SDL_Event gained = WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        ASSERT_EQ(SDL_PushEvent(&gained), 1);
+        gWatch.returned = true;
+    }
+}
+
+// With no key pressed, the window loses the focus on the debriefing and gets it back: at every
+// pause while away the window has been shown the debriefing again (not what the window system
+// kept of an earlier screen), and the regained focus does not end it as a key would: it stays
+// until its key, and only then the outro plays.
+TEST_F(SampleCampaignEndTest, AFocusLostOnTheDebriefingShowsItAgainAndDoesNotEndIt)
+{
+    constexpr uint32_t kPassesToTheKey = 40;
+    ShellSetPresentObserver(ReadWindow);
+    missionrun::gOnSleep = PauseAway;
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    MenuScript script;
+    script.Choose("main", 0).Choose("mission", 0);
+    script.Keys("victory", {}, 0, [] {
+        gWatch.menus = gWatch.inTown = false;
+        gWatch.debriefing = true;
+        gWatch.between.push_back(gWatch.shown);
+    });
+    // The shell reads the loss from SDL's queue when this pass's picture is shown.
+    script.Keys("victory", {}, 3, [] {
+        SDL_Event lost = WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        ASSERT_EQ(SDL_PushEvent(&lost), 1);
+        gWatch.away = true;
+    });
+    script.Keys("victory", {SDL_SCANCODE_SPACE}, kPassesToTheKey, [] {
+        gWatch.keyStep = true;
+        for (const std::string& step : gEndSteps)
+            gWatch.outroBeforeTheKey = gWatch.outroBeforeTheKey || step.rfind("outro ", 0) == 0;
+    });
+    script.Close("main");
+    EXPECT_EQ(LauncherMain(), 0);
+    EXPECT_EQ(script.opened, (std::vector<std::string>{"main", "mission", "victory", "main"}));
+    ASSERT_TRUE(gWatch.returned);
+    EXPECT_EQ(gWatch.pausesAway, 5u);
+    EXPECT_EQ(gWatch.pausesShowingTheDebriefing, gWatch.pausesAway);
+    EXPECT_TRUE(gWatch.keyStep);
+    EXPECT_FALSE(gWatch.outroBeforeTheKey);
+    EXPECT_TRUE(gWatch.outroShown);
 }
 
 } // namespace
