@@ -121,9 +121,9 @@ public:
     uint16_t request = MenuRequestNone;
     CursorList<ObjectiveEntry> objectives;
 
-    // Set for the whole call of the mission menu, the main menu and the load page, so that a
-    // regained focus does not press Escape into them (which resumes a mission, or leaves the
-    // page).
+    // Set for the whole call of the mission menu, the main menu, the load page and the
+    // mission-end screen, so that a regained focus does not press Escape into them (which resumes
+    // a mission, leaves the page, or ends the debriefing as a key would).
     bool menuOpen = false;
 
     // ---------------------------------------------------------------------------------------

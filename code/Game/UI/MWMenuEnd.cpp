@@ -370,7 +370,13 @@ private:
 
 bool MWMenu::RunMissionEndScreen(uint32_t victory)
 {
-    return EndScreenRun(*this, victory != 0).Run();
+    // A regained focus must not press the Escape that would end the screen as a key would: the
+    // debriefing would go on to the outro, or the next mission, with no key pressed.
+    const bool wasOpen = menuOpen;
+    menuOpen = true;
+    const bool result = EndScreenRun(*this, victory != 0).Run();
+    menuOpen = wasOpen;
+    return result;
 }
 
 bool MWMenu::RunPauseScreen(uint16_t pauseKey)

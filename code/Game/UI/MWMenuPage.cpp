@@ -140,6 +140,10 @@ bool MWMenuPage::Focused()
     ++pass;
     if (WindowFocused) return true;
     lost = true;
+    // The page's last picture is shown again at each pause: a window system may give the window
+    // a fresh buffer while it is away, which shows what its memory last held (an earlier screen's
+    // picture) until the game presents again.
+    if (draw != nullptr) draw->Flip();
     SleepTenthSecond();
     return false;
 }

@@ -84,6 +84,7 @@ public:
     // The passes of the loop. A page runs while Running, and in each pass: Focused (false:
     // the window lost the focus and the pass slept), NextInput at least once and again while
     // MoreInput, then ReadyToDraw (false: a task switch, nothing drawn), Update and Present.
+    // While away the page's last picture is presented again at each pass's sleep.
     bool Running() const;
     bool Focused();
     // Applies the oldest queued input and answers the root's events.
