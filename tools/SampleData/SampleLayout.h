@@ -104,11 +104,11 @@ public:
     static constexpr SampleBox kYardFence = SampleSceneBox(20, 80, 1000, 84);
     // The fences along the road, above and below it, each open where the lane meets the road
     // and at a gate on the way from the bottom left corner up past the pond: the lower gate
-    // lies left of the upper, as that way goes up and to the right.
+    // opens along the corner, the upper lies right of it, as that way goes up and to the right.
     static constexpr int16_t kUpperRoadFenceY = kRoad.y0 - 4;
     static constexpr int16_t kLowerRoadFenceY = kRoad.y1 + 28;
     static constexpr int16_t kUpperGateX0 = 464, kUpperGateX1 = 640;
-    static constexpr int16_t kLowerGateX0 = 320, kLowerGateX1 = 464;
+    static constexpr int16_t kLowerGateX0 = 180, kLowerGateX1 = 464;
     // Every level's fences: the road's, then the yard's.
     static constexpr std::array<SampleFenceRun, 7> kFences = {{
         {0, kUpperRoadFenceY, kUpperGateX0, kUpperRoadFenceY},

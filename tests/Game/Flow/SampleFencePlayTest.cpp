@@ -86,11 +86,11 @@ struct FenceCase {
 const char* const kSelect = "2 key tap 1\n";
 const char* const kOverTheCamp = "2 key tap 1\n3 key down Right\n23 key up Right\n";
 
-// The cases: the road's lower fence left of its gate, in the camp and in the town, and the
+// The cases: the road's lower fence right of its gate, in the camp and in the town, and the
 // camp's west fence between its two gates.
 const FenceCase kCampRoad{Camp::kLevelName,
                           kSelect,
-                          {{150, 1300}},
+                          {{900, 1340}},
                           true,
                           SampleLayout::kLowerRoadFenceY,
                           SampleLayout::kLowerGateX0,
@@ -104,7 +104,7 @@ const FenceCase kCampWest{Camp::kLevelName,
                           SampleLayout::kPond.y0};
 const FenceCase kTownRoad{SampleTownLevel::kLevelName,
                           kSelect,
-                          {{100, 1300}},
+                          {{900, 1340}},
                           true,
                           SampleLayout::kLowerRoadFenceY,
                           SampleLayout::kLowerGateX0,

@@ -311,10 +311,9 @@ ThrowPlay SampleTownThrowsTest::Play(const ThrowCase& t, bool again, const Throw
             } else if (frame == 8) {
                 play.selected =
                     world.selection.GetCount() == 1 && *world.selection.GetAt(0) == member;
-                // A short walk up the dark corner, away from the others, short of the road's
-                // fence above them.
+                // A short walk up the dark corner, away from the others.
                 goal = member->GetPosition();
-                goal.y -= 20.0f;
+                goal.y -= 70.0f;
                 PointAt(world, goal);
                 Click();
                 phase = Phase::Walk;
