@@ -65,12 +65,14 @@ void Road(SampleCanvas& c, const SampleBox& box, bool horizontal)
     }
 }
 
-// Posts every 32 pixels joined by two rails, along y from x0 to x1.
+// Posts every 32 pixels joined by two rails, along y from x0 to x1, and a post at either end, so
+// that where a run stops short of the next one the gate between them shows.
 void Fence(SampleCanvas& c, int x0, int x1, int y)
 {
     c.FillRect(x0, y - 14, x1 - x0, 3, kFence);
     c.FillRect(x0, y - 6, x1 - x0, 3, kFence);
-    for (int x = x0; x < x1; x += 32) c.FillRect(x, y - 20, 6, 22, kFence);
+    for (int x = x0; x < x1 - 6; x += 32) c.FillRect(x, y - 20, 6, 22, kFence);
+    c.FillRect(x1 - 6, y - 20, 6, 22, kFence);
 }
 
 void Building(SampleCanvas& c)
@@ -105,11 +107,7 @@ SampleCanvas SampleBackground::Paint()
     Ground(c);
     Road(c, L::kRoad, true);
     Road(c, L::kLane, false);
-    Fence(c, 0, L::kLane.x0 - 8, L::kRoad.y0 - 4);
-    Fence(c, L::kLane.x1 + 8, L::kWidth, L::kRoad.y0 - 4);
-    Fence(c, 0, L::kLane.x0 - 8, L::kRoad.y1 + 28);
-    Fence(c, L::kLane.x1 + 8, L::kWidth, L::kRoad.y1 + 28);
-    Fence(c, L::kYardFence.x0, L::kYardFence.x1, L::kYardFence.y1);
+    for (const SampleFenceRun& run : L::kFences) Fence(c, run.x0, run.x1, run.y0);
     c.FillEllipse(L::kPond.x0 - 8, L::kPond.y0 - 6, L::kPond.Width() + 16, L::kPond.Height() + 12,
                   kShore);
     c.FillEllipse(L::kPond.x0, L::kPond.y0, L::kPond.Width(), L::kPond.Height(), kWater);

@@ -3,6 +3,7 @@
 #include "SampleData/SampleBackground.h"
 #include "SampleData/SampleCampLevel.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -46,11 +47,11 @@ void TroddenEarth(SampleCanvas& c, const SampleCanvas& ridge, const SampleBox& z
         }
 }
 
-// A stake every 24 pixels along one side of the zone, a rope between them; none where the
-// side crosses water, a road or the building.
+// A stake every 24 pixels along a run of the zone's fence, from one end to the other, a rope
+// between them; none where the run crosses water, a road or the building.
 void FenceSide(SampleCanvas& c, const SampleCanvas& ridge, int x0, int y0, int x1, int y1)
 {
-    const int steps = (x1 - x0 + y1 - y0) / 24;
+    const int steps = std::max(1, (x1 - x0 + y1 - y0) / 24);
     for (int i = 0; i <= steps; ++i) {
         const int x = x0 + (x1 - x0) * i / steps;
         const int y = y0 + (y1 - y0) * i / steps;
@@ -116,10 +117,8 @@ SampleCanvas SampleCampBackground::Paint()
     SampleCanvas c = ridge;
     const SampleBox& camp = SampleCampLevel::kCamp;
     TroddenEarth(c, ridge, camp);
-    FenceSide(c, ridge, camp.x0, camp.y0, camp.x1, camp.y0);
-    FenceSide(c, ridge, camp.x0, camp.y0, camp.x0, camp.y1);
-    FenceSide(c, ridge, camp.x1, camp.y0, camp.x1, camp.y1);
-    FenceSide(c, ridge, camp.x0, camp.y1, camp.x1, camp.y1);
+    for (const SampleFenceRun& run : SampleCampLevel::kFences)
+        FenceSide(c, ridge, run.x0, run.y0, run.x1, run.y1);
     for (const SampleBox& tent : kTents) Tent(c, tent);
     Crate(c, 1130, 950, 26);
     Crate(c, 1160, 956, 20);

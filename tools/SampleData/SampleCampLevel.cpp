@@ -191,8 +191,10 @@ HunkFile SampleCampLevel::Build(const std::vector<uint8_t>& minimapRecord)
 
 LevelBytes SampleCampLevel::Motion()
 {
-    const RectangleLevel ground = RectangleLevel::FromRectangles(
-        L::kWidth, L::kHeight, SampleLevel::Blocks(), {{8.0f, 8.0f}, {16.0f, 12.0f}});
+    std::vector<LevelRectangle> blocks = SampleLevel::Blocks();
+    for (const SampleFenceRun& run : kFences) blocks.push_back(SampleLevel::FenceBlock(run));
+    const RectangleLevel ground = RectangleLevel::FromRectangles(L::kWidth, L::kHeight, blocks,
+                                                                 {{8.0f, 8.0f}, {16.0f, 12.0f}});
     std::vector<GeometryHunkWriter::MotionLayer> layers = ground.MotionLayers();
     const auto box = [](const SampleBox& b) -> LevelPolygon {
         return {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
@@ -203,8 +205,8 @@ LevelBytes SampleCampLevel::Motion()
     // The finder keys an area by the node groups of every area before it, which the sector ids
     // follow when each area holds a group for its own outline and one for each obstacle: the
     // ground's outline (the level's edge) has no corners to go round, nor have the roof's and
-    // the ladder's, so their groups are empty. The ground's comes after the building's and the
-    // pond's, which leaves the links as they are.
+    // the ladder's, so their groups are empty. The ground's comes after the blocks', which
+    // leaves the links as they are.
     PathGraph graph = ground.graph;
     graph.layers.front().front().emplace_back();
     graph.layers.insert(graph.layers.end() - 1, PathGraph::Layer{PathGraph::Area{{}}});

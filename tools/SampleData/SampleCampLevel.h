@@ -12,7 +12,9 @@
 #include "LevelWriter/LevelBytes.h"
 #include "SampleData/SampleCanvas.h"
 #include "SampleData/SampleLayout.h"
+#include "SampleData/SampleLevel.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,6 +30,22 @@ public:
     // The camp: the zone whose inside the prisoner must leave.
     static constexpr SampleBox kCamp{950, 680, 1950, 1220};
     static constexpr uint16_t kCampLocation = 0;
+    // The fence round the camp's zone: open where the lane comes up into the camp, as the
+    // road's fences are, and at two gates in its west side: the upper one level with the
+    // prisoner, by which he is carried out, the lower one from the guard's level down to the
+    // pond, by which the posse comes in from the road's gates.
+    static constexpr int16_t kPrisonerGateY0 = 846, kPrisonerGateY1 = 910;
+    static constexpr int16_t kWestGateY0 = 962;
+    static constexpr std::array<SampleFenceRun, 7> kFences = {{
+        {kCamp.x0, kCamp.y0, kCamp.x1, kCamp.y0},
+        {kCamp.x1, kCamp.y0, kCamp.x1, kCamp.y1},
+        {kCamp.x0, kCamp.y1, SampleLayout::kLane.x0 - 8, kCamp.y1},
+        {SampleLayout::kLane.x1 + 8, kCamp.y1, kCamp.x1, kCamp.y1},
+        {kCamp.x0, kCamp.y0, kCamp.x0, kPrisonerGateY0},
+        {kCamp.x0, kPrisonerGateY1, kCamp.x0, kWestGateY0},
+        // Below the pond, whose water closes the west side from the lower gate down.
+        {kCamp.x0, SampleLayout::kPond.y1 + 8, kCamp.x0, kCamp.y1},
+    }};
     // Ground points of the people and the horse.
     static constexpr LevelPoint kKnifeThrower{300, 1400};
     static constexpr LevelPoint kCarrier{350, 1410};
@@ -39,9 +57,10 @@ public:
     // and top are the same ground box; the sector ids the motion hunk gives them.
     static constexpr SampleBox kRoof{1140, 790, 1450, 900};
     static constexpr SampleBox kLadder{1420, 850, 1450, 900};
-    // (The ground's blocks, the building and the pond, take ids 1 and 2.)
-    static constexpr uint16_t kRoofArea = 3;
-    static constexpr uint16_t kLadderArea = 4;
+    // (The ground's blocks, the ridge's and then the camp's fences, take the ids from 1.)
+    static constexpr uint16_t kRoofArea =
+        static_cast<uint16_t>(SampleLevel::kBlockCount + kFences.size() + 1);
+    static constexpr uint16_t kLadderArea = static_cast<uint16_t>(kRoofArea + 1);
     static constexpr uint16_t kRoofLayer = 1;
     // The lift record's type byte of a ladder.
     static constexpr uint8_t kLadderType = 3;
@@ -92,8 +111,8 @@ public:
 
     // `minimapRecord`: the ridge's minimap record (the picture is the same).
     static HunkFile Build(const std::vector<uint8_t>& minimapRecord);
-    // The ridge's ground with the building's footprint and the pond closed to walking, the
-    // roof's floor and the ladder.
+    // The ridge's ground with the building's footprint, the pond and the fences closed to
+    // walking, the roof's floor and the ladder.
     static LevelBytes Motion();
     static LevelBytes Masks();
     static LevelBytes Ladder();

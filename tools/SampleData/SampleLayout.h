@@ -3,6 +3,7 @@
 // sprites and the tests all read these numbers, so that they always agree.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -13,6 +14,13 @@ struct SampleBox {
     int16_t Width() const { return static_cast<int16_t>(x1 - x0); }
     int16_t Height() const { return static_cast<int16_t>(y1 - y0); }
     bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// A straight run of fence on the ground, from one end to the other along x or along y: the line
+// its posts stand on. It is drawn there and closes the ground to walking there, so that no one
+// walks through a drawn fence; an opening between two runs is a gate.
+struct SampleFenceRun {
+    int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
 // What an effect shows; each kind has its own drawing.
@@ -94,6 +102,23 @@ public:
     static constexpr SampleBox kLane = SampleSceneBox(900, 440, 980, 760);
     // The yard's fence, across the top of the first view.
     static constexpr SampleBox kYardFence = SampleSceneBox(20, 80, 1000, 84);
+    // The fences along the road, above and below it, each open where the lane meets the road
+    // and at a gate on the way from the bottom left corner up past the pond: the lower gate
+    // opens along the corner, the upper lies right of it, as that way goes up and to the right.
+    static constexpr int16_t kUpperRoadFenceY = kRoad.y0 - 4;
+    static constexpr int16_t kLowerRoadFenceY = kRoad.y1 + 28;
+    static constexpr int16_t kUpperGateX0 = 464, kUpperGateX1 = 640;
+    static constexpr int16_t kLowerGateX0 = 180, kLowerGateX1 = 464;
+    // Every level's fences: the road's, then the yard's.
+    static constexpr std::array<SampleFenceRun, 7> kFences = {{
+        {0, kUpperRoadFenceY, kUpperGateX0, kUpperRoadFenceY},
+        {kUpperGateX1, kUpperRoadFenceY, kLane.x0 - 8, kUpperRoadFenceY},
+        {kLane.x1 + 8, kUpperRoadFenceY, kWidth, kUpperRoadFenceY},
+        {0, kLowerRoadFenceY, kLowerGateX0, kLowerRoadFenceY},
+        {kLowerGateX1, kLowerRoadFenceY, kLane.x0 - 8, kLowerRoadFenceY},
+        {kLane.x1 + 8, kLowerRoadFenceY, kWidth, kLowerRoadFenceY},
+        {kYardFence.x0, kYardFence.y1, kYardFence.x1, kYardFence.y1},
+    }};
     // The ring of stones under the campfire, its centre.
     static constexpr int16_t kFireX = kStartX + 804, kFireY = kStartY + 506;
     static constexpr SampleBox kPond = SampleSceneBox(60, 560, 300, 680);

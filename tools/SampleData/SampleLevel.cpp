@@ -83,7 +83,17 @@ std::vector<LevelRectangle> SampleLevel::Blocks()
 {
     const SampleBox& f = L::kFootprint;
     const SampleBox& p = L::kPond;
-    return {{f.x0, f.y0, f.x1, f.y1}, {p.x0, p.y0, p.x1, p.y1}};
+    std::vector<LevelRectangle> blocks = {{f.x0, f.y0, f.x1, f.y1}, {p.x0, p.y0, p.x1, p.y1}};
+    for (const SampleFenceRun& run : L::kFences) blocks.push_back(FenceBlock(run));
+    return blocks;
+}
+
+LevelRectangle SampleLevel::FenceBlock(const SampleFenceRun& run)
+{
+    // Up to the posts' feet along x, round the stakes along y: those who stand below a fence
+    // stand in front of it, their feet clear of its posts.
+    if (run.y0 == run.y1) return {run.x0, I16(run.y0 - 4), run.x1, run.y0};
+    return {I16(run.x0 - 2), run.y0, I16(run.x0 + 2), run.y1};
 }
 
 MaterialZoneRecord SampleLevel::PondWater()

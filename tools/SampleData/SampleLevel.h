@@ -45,9 +45,13 @@ public:
     // `night`: the level's night flag, which also makes the people's mask tests apply (the mask
     // byte): the sight of NPCs reaches half as far outside the lit places.
     static LevelBytes Misc(uint8_t levelByte = kFullBrightness, bool night = true);
-    // The ground closed to walking: the building's footprint and the pond's water. Every sample
-    // level keeps people off both; what lands on the pond still falls on its water zone.
+    // The ground closed to walking: the building's footprint, the pond's water and the fences.
+    // Every sample level keeps people off them; what lands on the pond still falls on its water
+    // zone.
     static std::vector<LevelRectangle> Blocks();
+    static constexpr uint16_t kBlockCount = static_cast<uint16_t>(2 + SampleLayout::kFences.size());
+    // The ground a fence run closes: a thin strip along the line its posts stand on.
+    static LevelRectangle FenceBlock(const SampleFenceRun& run);
     // The pond's water: a ground-material zone (layer 0) round the painted water's ellipse, in
     // one group that belongs to no sight obstacle; `more` zones join the group (lit zones).
     static constexpr uint8_t kWaterMaterial = 5;

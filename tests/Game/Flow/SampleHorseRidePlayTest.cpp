@@ -151,7 +151,8 @@ TEST_F(SampleHorseRidePlayTest, AMemberWalksUpToTheCampsHorseMountsItAndRidesIt)
                 !horse->HasDestination()) {
                 play.mounted = true;
                 play.mountGap = horse->GetPosition().VectorFrom(horseStart).Length();
-                rideGoal = VCGeoPoint2D(horseStart.x + 200.0f, horseStart.y - 40.0f);
+                // On along the road's lower fence, on the horse's side of it.
+                rideGoal = VCGeoPoint2D(horseStart.x + 200.0f, horseStart.y + 40.0f);
                 PointAt(world, rideGoal);
                 Click();
                 phase = Phase::Ride;
