@@ -20,8 +20,8 @@ cmake --build "$build" --target marshwind mw_sample_data
 "$build"/tools/SampleData/mw_sample_data . >/dev/null
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found. To run the game without one, start it under Xvfb:" >&2
-  echo "  xvfb-run -a -s \"-screen 0 1920x1080x24\" scripts/run.sh $*" >&2
+  echo "No display found. To run the game without one, start it under Xvfb with a window manager:" >&2
+  echo "  xvfb-run -a -s \"-screen 0 1920x1080x24\" sh -c 'openbox & scripts/run.sh $*'" >&2
   exit 1
 fi
 exec "$build"/marshwind "$@"
