@@ -13,16 +13,15 @@
 #include "support/Flow/MissionRunFixture.h"
 #include "support/Flow/RecordedInputPlayer.h"
 #include "support/Flow/SampleLauncherFixture.h"
+#include "support/Flow/WindowPicture.h"
 #include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
 
 #include "Platform/FramePresentation.h"
-#include "Platform/RenderTarget.h"
 #include "Platform/Shell.h"
 
 #include <gtest/gtest.h>
 
-#include <GL/glew.h>
 #include <SDL.h>
 
 #include <cstdint>
@@ -88,14 +87,6 @@ TEST(LauncherFocusTest, TranslatorKeysResetAndMenuHoldsBackEscape)
 
 // ---- the window's picture while the focus is away
 
-// A picture as the window shows it: its pixels as GL reads them, rows from the bottom.
-struct WindowPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    bool operator==(const WindowPicture&) const = default;
-};
-
 // The part of the pixels equal in both, within a box of the 1024 x 768 picture (the window shows
 // it whole, scaled); 0 for pictures of different sizes or none.
 double SharedPart(const WindowPicture& a, const WindowPicture& b, int left, int top, int right,
@@ -139,11 +130,7 @@ std::unique_ptr<RecordedInputPlayer> gFirstPlayer;
 void ReadWindow()
 {
     WindowPicture& picture = gWatch.shown;
-    picture.width = ViewportSize.width;
-    picture.height = ViewportSize.height;
-    picture.rgb.assign(static_cast<size_t>(picture.width) * picture.height * 3, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
+    ReadWindowPicture(picture);
     ++gWatch.shownSincePause;
     if (gWatch.away && gWatch.lastCampFrame.rgb.empty()) gWatch.lastCampFrame = picture;
     if (gWatch.returned && !gWatch.menuOpened) gWatch.back.push_back(picture);

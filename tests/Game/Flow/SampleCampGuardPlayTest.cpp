@@ -17,7 +17,7 @@
 #include "SampleData/InputRecording.h"
 #include "SampleData/SampleCampLevel.h"
 #include "World/MWEngine.h"
-#include "support/Flow/RecordedPlayFixture.h"
+#include "support/Flow/CampGuardPlayFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,18 +57,8 @@ struct GuardCase {
     bool leavesPost = false;
 };
 
-class SampleCampGuardPlayTest : public RecordedPlayFixture {
+class SampleCampGuardPlayTest : public CampGuardPlayFixture {
 protected:
-    static constexpr uint32_t kSecond = 25;
-    static constexpr uint32_t kLastFrame = 3000;
-    // Still for this many frames: he has stopped.
-    static constexpr uint32_t kStopped = 5;
-    // The gaze's eastward part near the end of its sweep.
-    static constexpr float kSweptEast = 0.6f;
-    // How near his place a stopped member is taken to stand there.
-    static constexpr float kAtPlace = 12.0f;
-    // The guard's state while he holds his enemies at gunpoint.
-    static constexpr int32_t kHoldingAtGunpoint = 5;
     // The first round's soldier near the east corner of his round, far from the guard.
     static constexpr float kRoundsEastCorner = 1515.0f;
 
@@ -84,19 +74,6 @@ protected:
         bool leftPostBeforeHit = false;
     };
 
-    // The camp up to a frame, left at the defeat page: Brannock selected and the view scrolled
-    // over the camp.
-    static RecordedRun OverTheCamp(uint32_t lastFrame)
-    {
-        RecordedRun run;
-        run.level = Camp::kLevelName;
-        run.recording = "2 key tap 1\n3 key down Right\n23 key up Right\n";
-        run.endPage = "defeat";
-        run.leaveKey = SDL_SCANCODE_ESCAPE;
-        run.lastFrame = lastFrame;
-        return run;
-    }
-
     GuardPlay Play(const GuardCase& c)
     {
         GuardPlay play;
@@ -106,8 +83,6 @@ protected:
         uint32_t still = 0;
         float lastGazeX = 0.0f;
         int16_t health = -1;
-        // Routes found by the path finder's own thread, as the game finds them.
-        run.synchronousRoutes = false;
         PlayRecorded(run, [&](MWGame& game) {
             MWEngine& world = *game.engine;
             const uint32_t frame = game.framesRun;
@@ -188,9 +163,6 @@ protected:
     }
 };
 
-// Along the store's front to the ground below its wall, west of the guard and out of his cone.
-const LevelPoint kOutsideFence{Camp::kCamp.x0 - 70, 1000};
-const LevelPoint kBelowWall{Camp::kGuardPost.x - 105, 968};
 // How the guard meets Brannock walking or standing in his cone, one play each.
 const GuardCase kWalkingInClose{{kOutsideFence, kBelowWall, {Camp::kGuardPost.x - 30, 1000}},
                                 LastClick::GazeSweptEast,
@@ -219,14 +191,7 @@ const GuardCase kWalkingInFromFar{{kOutsideFence, {Camp::kGuardPost.x, Camp::kGu
                                   false,
                                   true};
 const GuardCase kStandingAtTheConesEdge{
-    {kOutsideFence, kBelowWall, {Camp::kGuardPost.x - 85, 1000}},
-    LastClick::GazeSweptEast,
-    60.0f,
-    100.0f,
-    true,
-    2,
-    true,
-    false};
+    kToTheConesEdge, LastClick::GazeSweptEast, 60.0f, 100.0f, true, 2, true, false};
 
 TEST_F(SampleCampGuardPlayTest, WalkingInCloseIsShotFromThePost) { ExpectNoticed(kWalkingInClose); }
 

@@ -14,8 +14,8 @@
 #include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleCampSprites.h"
 #include "World/MWEngine.h"
+#include "support/Flow/CampGuardPlayFixture.h"
 #include "support/Flow/DrawnFigure.h"
-#include "support/Flow/RecordedPlayFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,32 +52,17 @@ struct HoldRow {
     bool shot = false;
 };
 
-// Along the store's front to the ground below its wall, west of the guard and out of his cone.
-const LevelPoint kOutsideFence{Camp::kCamp.x0 - 70, 1000};
-const LevelPoint kBelowWall{Camp::kGuardPost.x - 105, 968};
-// Where standing still brings the hold: at the edge of the guard's cone, or against the store's
-// wall left of its door, where the round soldier comes by.
-const std::vector<LevelPoint> kToTheConesEdge{
-    kOutsideFence, kBelowWall, {Camp::kGuardPost.x - 85, 1000}};
+// Where standing still brings the hold: at the edge of the guard's cone (kToTheConesEdge), or
+// against the store's wall left of its door, where the round soldier comes by.
 const std::vector<LevelPoint> kToTheWall{kOutsideFence, kBelowWall, {Camp::kGuardPost.x - 85, 968}};
 // Where the carrier waits, far south-east of the guard, and where he then runs to: along the
 // store's front east of the guard, behind his back while he faces Brannock.
 const LevelPoint kCarrierWait{Camp::kGuardPost.x + 350, 1400};
 const LevelPoint kBehindTheGuard{Camp::kGuardPost.x + 120, 960};
 
-class SampleCampHoldPlayTest : public RecordedPlayFixture {
+class SampleCampHoldPlayTest : public CampGuardPlayFixture {
 protected:
-    static constexpr uint32_t kSecond = 25;
-    static constexpr uint32_t kLastFrame = 3000;
     static constexpr uint32_t kHoldWatched = 60 * kSecond;
-    // Still for this many frames: he has stopped.
-    static constexpr uint32_t kStopped = 5;
-    // The gaze's eastward part near the end of its sweep.
-    static constexpr float kSweptEast = 0.6f;
-    // How near his place a stopped member is taken to stand there.
-    static constexpr float kAtPlace = 12.0f;
-    // The guard's state while he guards one he holds at gunpoint.
-    static constexpr int32_t kGuardingPrisoner = 5;
     // His behaviour once a noise reaches him while he guards one.
     static constexpr int32_t kHearingANoise = 192;
 
@@ -104,14 +89,7 @@ protected:
     HoldPlay Play(const HoldRow& row, uint32_t lastFrame)
     {
         HoldPlay play;
-        RecordedRun run;
-        run.level = Camp::kLevelName;
-        // Brannock selected and the view scrolled over the camp.
-        run.recording = "2 key tap 1\n3 key down Right\n23 key up Right\n";
-        run.endPage = "defeat";
-        run.leaveKey = SDL_SCANCODE_ESCAPE;
-        run.lastFrame = lastFrame;
-        run.synchronousRoutes = false;
+        RecordedRun run = OverTheCamp(lastFrame);
         const SampleHumanLook& look = SampleCampSprites::KnifeThrower();
         size_t next = 0;
         VCGeoPoint2D was, carrierWas;
@@ -165,7 +143,7 @@ protected:
             // them come (shorter than a player's reaction, so this one click is timed off the
             // guard's state: the tester's own click landed there by chance).
             if (play.lastClick != 0 && play.reacted == 0 && row.then == Then::WalksAsTheHoldComes &&
-                guard->state == kGuardingPrisoner) {
+                guard->state == kHoldingAtGunpoint) {
                 play.reacted = frame;
                 click(world, frame, kOutsideFence);
             }

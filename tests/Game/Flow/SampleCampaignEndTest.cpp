@@ -20,6 +20,7 @@
 #include "support/Flow/RecordedInputPlayer.h"
 #include "support/Flow/SampleLauncherFixture.h"
 #include "support/Flow/TownVillainWatch.h"
+#include "support/Flow/WindowPicture.h"
 #include "support/SdlEvents.h"
 #include "support/UI/MenuScript.h"
 
@@ -27,8 +28,6 @@
 #include "Platform/RenderTarget.h"
 
 #include <gtest/gtest.h>
-
-#include <GL/glew.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -63,14 +62,6 @@ void ObserveEnd(const std::string& step)
 }
 
 // ---- the pictures shown from the debriefing to the outro
-
-// A picture as the window shows it: its pixels as GL reads them.
-struct WindowPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    bool operator==(const WindowPicture&) const = default;
-};
 
 // The part of the pixels equal in both; 0 for pictures of different sizes or none.
 double SharedPart(const WindowPicture& a, const WindowPicture& b)
@@ -109,11 +100,7 @@ void ReadWindow()
     const bool wanted = gWatch.menus || gWatch.inTown || (gWatch.debriefing && !gWatch.outroShown);
     if (!wanted) return;
     WindowPicture& picture = gWatch.shown;
-    picture.width = ViewportSize.width;
-    picture.height = ViewportSize.height;
-    picture.rgb.assign(static_cast<size_t>(picture.width) * picture.height * 3, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
+    ReadWindowPicture(picture);
     ++gWatch.shownSincePause;
     // A picture shown again and again is listed once.
     if (gWatch.debriefing && !gWatch.outroShown &&
@@ -142,6 +129,35 @@ void PlayTheTown(MWGame& game)
     if (!gEndVillain.Step(*game.engine, game.framesRun) ||
         game.framesRun > SampleRecordings::kTownVictoryFrames)
         QuitRequested = true;
+}
+
+// The debriefing's first picture is the one its opening showed.
+void DebriefingOpened()
+{
+    gWatch.menus = gWatch.inTown = false;
+    gWatch.debriefing = true;
+    gWatch.between.push_back(gWatch.shown);
+}
+
+// The debriefing's key, pressed at the given pass; whether the outro began before it.
+void PressTheDebriefingsKey(MenuScript& script, uint32_t pass)
+{
+    script.Keys("victory", {SDL_SCANCODE_SPACE}, pass, [] {
+        gWatch.keyStep = true;
+        for (const std::string& step : gEndSteps)
+            gWatch.outroBeforeTheKey = gWatch.outroBeforeTheKey || step.rfind("outro ", 0) == 0;
+    });
+}
+
+// The launcher run with the script up to the main menu after the outro, where the window closes:
+// the pages opened in turn, and the outro not begun before the debriefing's key.
+void RunToTheMainMenu(MenuScript& script)
+{
+    script.Close("main");
+    EXPECT_EQ(LauncherMain(), 0);
+    EXPECT_EQ(script.opened, (std::vector<std::string>{"main", "mission", "victory", "main"}));
+    EXPECT_TRUE(gWatch.keyStep);
+    EXPECT_FALSE(gWatch.outroBeforeTheKey);
 }
 
 class SampleCampaignEndTest : public SampleLauncherFixture {
@@ -220,22 +236,9 @@ TEST_F(SampleCampaignEndTest, FromTheDebriefingToTheOutroNoMenuPictureIsShown)
     MenuScript script;
     script.Choose("main", 0, 3, [] { gWatch.mainMenu = gWatch.shown; });
     script.Choose("mission", 0, 3, [] { gWatch.missionMenu = gWatch.shown; });
-    // The debriefing's first picture is the one its opening showed.
-    script.Keys("victory", {}, 0, [] {
-        gWatch.inTown = false;
-        gWatch.debriefing = true;
-        gWatch.between.push_back(gWatch.shown);
-    });
-    script.Keys("victory", {SDL_SCANCODE_SPACE}, kPassesWithoutKey, [] {
-        gWatch.keyStep = true;
-        for (const std::string& step : gEndSteps)
-            gWatch.outroBeforeTheKey = gWatch.outroBeforeTheKey || step.rfind("outro ", 0) == 0;
-    });
-    script.Close("main");
-    EXPECT_EQ(LauncherMain(), 0);
-    EXPECT_EQ(script.opened, (std::vector<std::string>{"main", "mission", "victory", "main"}));
-    EXPECT_TRUE(gWatch.keyStep);
-    EXPECT_FALSE(gWatch.outroBeforeTheKey);
+    script.Keys("victory", {}, 0, DebriefingOpened);
+    PressTheDebriefingsKey(script, kPassesWithoutKey);
+    RunToTheMainMenu(script);
     ASSERT_TRUE(gWatch.outroShown);
     ASSERT_FALSE(gWatch.mainMenu.rgb.empty());
     ASSERT_FALSE(gWatch.missionMenu.rgb.empty());
@@ -284,30 +287,18 @@ TEST_F(SampleCampaignEndTest, AFocusLostOnTheDebriefingShowsItAgainAndDoesNotEnd
     SDL_FlushEvent(SDL_WINDOWEVENT);
     MenuScript script;
     script.Choose("main", 0).Choose("mission", 0);
-    script.Keys("victory", {}, 0, [] {
-        gWatch.menus = gWatch.inTown = false;
-        gWatch.debriefing = true;
-        gWatch.between.push_back(gWatch.shown);
-    });
+    script.Keys("victory", {}, 0, DebriefingOpened);
     // The shell reads the loss from SDL's queue when this pass's picture is shown.
     script.Keys("victory", {}, 3, [] {
         SDL_Event lost = WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
         ASSERT_EQ(SDL_PushEvent(&lost), 1);
         gWatch.away = true;
     });
-    script.Keys("victory", {SDL_SCANCODE_SPACE}, kPassesToTheKey, [] {
-        gWatch.keyStep = true;
-        for (const std::string& step : gEndSteps)
-            gWatch.outroBeforeTheKey = gWatch.outroBeforeTheKey || step.rfind("outro ", 0) == 0;
-    });
-    script.Close("main");
-    EXPECT_EQ(LauncherMain(), 0);
-    EXPECT_EQ(script.opened, (std::vector<std::string>{"main", "mission", "victory", "main"}));
+    PressTheDebriefingsKey(script, kPassesToTheKey);
+    RunToTheMainMenu(script);
     ASSERT_TRUE(gWatch.returned);
     EXPECT_EQ(gWatch.pausesAway, 5u);
     EXPECT_EQ(gWatch.pausesShowingTheDebriefing, gWatch.pausesAway);
-    EXPECT_TRUE(gWatch.keyStep);
-    EXPECT_FALSE(gWatch.outroBeforeTheKey);
     EXPECT_TRUE(gWatch.outroShown);
 }
 

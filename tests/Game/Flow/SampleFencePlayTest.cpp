@@ -88,13 +88,17 @@ const char* const kOverTheCamp = "2 key tap 1\n3 key down Right\n23 key up Right
 
 // The cases: the road's lower fence right of its gate, in the camp and in the town, and the
 // camp's west fence between its two gates.
-const FenceCase kCampRoad{Camp::kLevelName,
-                          kSelect,
-                          {{900, 1340}},
-                          true,
-                          SampleLayout::kLowerRoadFenceY,
-                          SampleLayout::kLowerGateX0,
-                          SampleLayout::kLowerGateX1};
+FenceCase AcrossTheLowerRoadFence(const char* level)
+{
+    return {level,
+            kSelect,
+            {{900, 1340}},
+            true,
+            SampleLayout::kLowerRoadFenceY,
+            SampleLayout::kLowerGateX0,
+            SampleLayout::kLowerGateX1};
+}
+const FenceCase kCampRoad = AcrossTheLowerRoadFence(Camp::kLevelName);
 const FenceCase kCampWest{Camp::kLevelName,
                           kOverTheCamp,
                           {{Camp::kCamp.x0 - 70, 936}, {Camp::kCamp.x0 + 70, 936}},
@@ -102,13 +106,7 @@ const FenceCase kCampWest{Camp::kLevelName,
                           Camp::kCamp.x0,
                           Camp::kPrisonerGateY0,
                           SampleLayout::kPond.y0};
-const FenceCase kTownRoad{SampleTownLevel::kLevelName,
-                          kSelect,
-                          {{900, 1340}},
-                          true,
-                          SampleLayout::kLowerRoadFenceY,
-                          SampleLayout::kLowerGateX0,
-                          SampleLayout::kLowerGateX1};
+const FenceCase kTownRoad = AcrossTheLowerRoadFence(SampleTownLevel::kLevelName);
 
 class SampleFencePlayTest : public RecordedPlayFixture {
 protected:
