@@ -24,6 +24,7 @@
 #include "support/ScratchFolder.h"
 #include "support/SdlEvents.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -49,15 +50,20 @@ inline const GameClock kFakeClock{FakeNow, FakeSleep};
 
 inline std::function<void(MWGame&)> gEachFrame;
 
-// The screen's pixels in a box, row by row; empty when the screen cannot be read.
+// The screen's pixels in a box, row by row, the part of the box on the screen only (a figure at
+// its edge runs off it); empty when the screen cannot be read.
 inline std::vector<uint16_t> ScreenPixels(VCDrawManager& draw, const VCGeoBoundingBox2D& box)
 {
     std::vector<uint16_t> pixels;
     VCViewport screen;
     if (!draw.LockViewport(kVCScreenSurfaceId, screen, kVCLockRead)) return pixels;
-    for (auto y = static_cast<uint16_t>(box.min.y); y < static_cast<uint16_t>(box.max.y); ++y)
-        for (auto x = static_cast<uint16_t>(box.min.x); x < static_cast<uint16_t>(box.max.x); ++x)
-            pixels.push_back(screen.GetPixel(x, y));
+    const auto onScreen = [](float v, uint16_t size) {
+        return static_cast<uint16_t>(std::clamp(v, 0.0f, float(size)));
+    };
+    const uint16_t x0 = onScreen(box.min.x, screen.width), x1 = onScreen(box.max.x, screen.width);
+    const uint16_t y0 = onScreen(box.min.y, screen.height), y1 = onScreen(box.max.y, screen.height);
+    for (uint16_t y = y0; y < y1; ++y)
+        for (uint16_t x = x0; x < x1; ++x) pixels.push_back(screen.GetPixel(x, y));
     draw.ReleaseViewport(screen);
     return pixels;
 }
