@@ -57,6 +57,10 @@ struct HoldRow {
 const std::vector<LevelPoint> kToTheWall{kOutsideFence, kBelowWall, {Camp::kGuardPost.x - 85, 968}};
 // Where the carrier waits, far south-east of the guard, and where he then runs to: along the
 // store's front east of the guard, behind his back while he faces Brannock.
+// Along the wall foot, 60 west of the guard: inside the range in which the one who notices him
+// shoots at once, whether he stands or walks, so standing still there brings no hold.
+const std::vector<LevelPoint> kInShotRange{
+    kOutsideFence, kBelowWall, {Camp::kGuardPost.x - 60, 962}};
 const LevelPoint kCarrierWait{Camp::kGuardPost.x + 350, 1400};
 const LevelPoint kBehindTheGuard{Camp::kGuardPost.x + 120, 960};
 
@@ -246,6 +250,19 @@ TEST_F(SampleCampHoldPlayTest, StandingStillCloseIsHeldHandsUpAndNotShot)
 TEST_F(SampleCampHoldPlayTest, StandingBesideHimAtTheWallIsHeldHandsUpAndNotShot)
 {
     Expect({kToTheWall, false, Then::Stands, false});
+}
+
+// Standing still nearer to the guard than his shooting range is no hold: once his gaze finds
+// him he turns to him and shoots from the post, and his hands never go up.
+TEST_F(SampleCampHoldPlayTest, StandingStillWithinHisShootingRangeIsShotFromThePostHandsDown)
+{
+    const HoldPlay play = Play({kInShotRange, false, Then::Stands, true}, kLastFrame);
+    ASSERT_NE(play.lastClick, 0u) << "Brannock never reached his places";
+    ASSERT_NE(play.guardTurned, 0u) << "the guard never turned to him";
+    ASSERT_NE(play.hit, 0u) << "never shot";
+    EXPECT_LE(play.hit, play.guardTurned + 3 * kSecond);
+    EXPECT_EQ(play.handsUp, 0u) << "his hands were drawn up";
+    EXPECT_FALSE(play.guardLeftPost) << "the guard came off his post";
 }
 
 TEST_F(SampleCampHoldPlayTest, HeldThenWalkingOffLowersTheHandsAndIsShotFromThePost)
