@@ -2,9 +2,9 @@
 // start, with keys and clicks at screen points only, the routes found by the path finder's own
 // thread, each click given once the game shows what it waits for (Brannock standing at his last
 // place, the guard's sweeping gaze turned away, his hands drawn up), and his hands read off the
-// frame the game drew. One standing still close to the guard is held: his hands go up and he is covered from
-// the post with no shot while he keeps still. Walking off, or walking when the hold comes, or a
-// noise behind the guard (the carrier running up) gets him shot from the post.
+// frame the game drew. One standing still close to the guard is held: his hands go up and he is
+// covered from the post with no shot while he keeps still. Walking off, or walking when the hold
+// comes, or a noise behind the guard (the carrier running up) gets him shot from the post.
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
@@ -55,12 +55,12 @@ struct HoldRow {
 // Where standing still brings the hold: at the edge of the guard's cone (kToTheConesEdge), or
 // against the store's wall left of its door, where the round soldier comes by.
 const std::vector<LevelPoint> kToTheWall{kOutsideFence, kBelowWall, {Camp::kGuardPost.x - 85, 968}};
-// Where the carrier waits, far south-east of the guard, and where he then runs to: along the
-// store's front east of the guard, behind his back while he faces Brannock.
 // Along the wall foot, 60 west of the guard: inside the range in which the one who notices him
 // shoots at once, whether he stands or walks, so standing still there brings no hold.
 const std::vector<LevelPoint> kInShotRange{
     kOutsideFence, kBelowWall, {Camp::kGuardPost.x - 60, 962}};
+// Where the carrier waits, far south-east of the guard, and where he then runs to: along the
+// store's front east of the guard, behind his back while he faces Brannock.
 const LevelPoint kCarrierWait{Camp::kGuardPost.x + 350, 1400};
 const LevelPoint kBehindTheGuard{Camp::kGuardPost.x + 120, 960};
 
