@@ -3,8 +3,9 @@
 // thread, each click given once the game shows what it waits for (Brannock standing at his last
 // place, the guard's sweeping gaze turned away, his hands drawn up), and his hands read off the
 // frame the game drew. One standing still close to the guard is held: his hands go up and he is
-// covered from the post with no shot while he keeps still. Walking off, or walking when the hold
-// comes, or a noise behind the guard (the carrier running up) gets him shot from the post.
+// covered from the post with no shot while he keeps still. Walking off, or a noise behind the
+// guard (the carrier running up) gets him shot from the post; so does walking off once the guard
+// has turned to him, before his hands are up, and then they never go up.
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
@@ -35,8 +36,9 @@ enum class Then {
     Stands,
     // A second later he is sent off west, out of the camp.
     WalksOff,
-    // He is sent off west as the guard turns to guarding him, before the hold's step comes.
-    WalksAsTheHoldComes,
+    // He is sent off west a moment after the guard's figure turned to him, before his hands are
+    // up.
+    WalksOnceTheGuardTurned,
     // A second later the carrier walks to his place south-east of the camp, then runs up
     // behind the guard.
     RunBehindTheGuard,
@@ -69,6 +71,9 @@ protected:
     static constexpr uint32_t kHoldWatched = 60 * kSecond;
     // His behaviour once a noise reaches him while he guards one.
     static constexpr int32_t kHearingANoise = 192;
+    // A player's quickest click after he sees the guard turn to him: a quarter of a second, well
+    // before the hold's hands-up step, which comes over a second after the turn.
+    static constexpr uint32_t kReaction = 6;
 
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(EnterSample("sampleplayhold_")); }
 
@@ -142,12 +147,10 @@ protected:
 
             if (play.lastClick != 0 && play.guardTurned == 0 && facing != postFacing)
                 play.guardTurned = frame;
-            // Walking when the hold comes: sent off west the moment the guard turns to guarding
-            // him, a few ticks before his call to put the hands up and the step that raises
-            // them come (shorter than a player's reaction, so this one click is timed off the
-            // guard's state: the tester's own click landed there by chance).
-            if (play.lastClick != 0 && play.reacted == 0 && row.then == Then::WalksAsTheHoldComes &&
-                guard->state == kHoldingAtGunpoint) {
+            // Sent off west as soon as a player can once the guard's figure turned to him.
+            if (play.guardTurned != 0 && play.reacted == 0 &&
+                row.then == Then::WalksOnceTheGuardTurned &&
+                frame == play.guardTurned + kReaction) {
                 play.reacted = frame;
                 click(world, frame, kOutsideFence);
             }
@@ -209,9 +212,15 @@ protected:
         ASSERT_NE(play.lastClick, 0u) << "Brannock never reached his places";
         EXPECT_TRUE(play.standingSeenDown) << "his standing picture shows hands over his hat";
         ASSERT_NE(play.guardTurned, 0u) << "the guard never turned to him";
-        // His hands go up, whether he stands or walks when the hold comes.
-        ASSERT_NE(play.handsUp, 0u) << "his hands were never drawn up";
         EXPECT_FALSE(play.guardLeftPost) << "the guard came off his post";
+        if (row.then == Then::WalksOnceTheGuardTurned) {
+            // His walk under way ends the hold before its hands-up step comes.
+            ASSERT_NE(play.hit, 0u) << "never shot";
+            EXPECT_EQ(play.handsUp, 0u) << "his hands were drawn up";
+            EXPECT_LE(play.hit, play.reacted + 2 * kSecond);
+            return;
+        }
+        ASSERT_NE(play.handsUp, 0u) << "his hands were never drawn up";
         if (!row.shot) {
             EXPECT_EQ(play.hit, 0u) << "shot while held";
             EXPECT_GE(play.lastUp, play.handsUp + kHoldWatched) << "his hands came down";
@@ -219,10 +228,6 @@ protected:
         }
         ASSERT_NE(play.hit, 0u) << "never shot";
         ASSERT_NE(play.reacted, 0u);
-        if (row.then == Then::WalksAsTheHoldComes) {
-            EXPECT_LE(play.hit, play.reacted + 3 * kSecond);
-            return;
-        }
         // What ended the hold brings the shot soon, his hands drawn down by then.
         EXPECT_NE(play.handsDown, 0u) << "his hands were never drawn down";
         EXPECT_LE(play.handsDown, play.hit);
@@ -275,9 +280,9 @@ TEST_F(SampleCampHoldPlayTest, HeldThenARunBehindTheGuardIsShotFromThePost)
     Expect({kToTheConesEdge, true, Then::RunBehindTheGuard, true});
 }
 
-TEST_F(SampleCampHoldPlayTest, WalkingWhenTheHoldComesRaisesTheHandsAndIsShotFromThePost)
+TEST_F(SampleCampHoldPlayTest, WalkingOffOnceTheGuardTurnedIsShotFromThePostHandsDown)
 {
-    Expect({kToTheConesEdge, true, Then::WalksAsTheHoldComes, true});
+    Expect({kToTheConesEdge, true, Then::WalksOnceTheGuardTurned, true});
 }
 
 } // namespace
