@@ -258,7 +258,8 @@ TEST_F(SampleCampHoldPlayTest, StandingBesideHimAtTheWallIsHeldHandsUpAndNotShot
 }
 
 // Standing still nearer to the guard than his shooting range is no hold: once his gaze finds
-// him he turns to him and shoots from the post, and his hands never go up.
+// him he turns to him and shoots from the post before his hands can go up (only one who lives
+// through the shots may be held after them).
 TEST_F(SampleCampHoldPlayTest, StandingStillWithinHisShootingRangeIsShotFromThePostHandsDown)
 {
     const HoldPlay play = Play({kInShotRange, false, Then::Stands, true}, kLastFrame);
@@ -266,7 +267,7 @@ TEST_F(SampleCampHoldPlayTest, StandingStillWithinHisShootingRangeIsShotFromTheP
     ASSERT_NE(play.guardTurned, 0u) << "the guard never turned to him";
     ASSERT_NE(play.hit, 0u) << "never shot";
     EXPECT_LE(play.hit, play.guardTurned + 3 * kSecond);
-    EXPECT_EQ(play.handsUp, 0u) << "his hands were drawn up";
+    EXPECT_EQ(play.handsUp, 0u) << "his hands were drawn up before the shot";
     EXPECT_FALSE(play.guardLeftPost) << "the guard came off his post";
 }
 
