@@ -8,6 +8,7 @@
 #include "SampleData/SampleCampBackground.h"
 #include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleCampSprites.h"
+#include "SampleData/SampleCanvas.h"
 #include "SampleData/SampleHumanSprites.h"
 #include "SampleData/SampleLayout.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
