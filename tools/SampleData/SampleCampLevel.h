@@ -46,11 +46,12 @@ public:
         // Below the pond, whose water closes the west side from the lower gate down.
         {kCamp.x0, SampleLayout::kPond.y1 + 8, kCamp.x0, kCamp.y1},
     }};
-    // Ground points of the people and the horse.
+    // Ground points of the people and the horse. The horse stands far enough below the road's
+    // lower fence that its figure, head and all, stays in front of the fence's posts and rails.
     static constexpr LevelPoint kKnifeThrower{300, 1400};
     static constexpr LevelPoint kCarrier{350, 1410};
     static constexpr LevelPoint kShooter{400, 1400};
-    static constexpr LevelPoint kHorse{620, 1380};
+    static constexpr LevelPoint kHorse{620, 1420};
     static constexpr LevelPoint kPrisoner{1070, 870};
     static constexpr LevelPoint kGuardPost{1300, 965};
     // The roof's floor (motion layer 1) and the ladder (the lift layer's one area), whose foot

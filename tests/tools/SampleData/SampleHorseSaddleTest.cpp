@@ -2,10 +2,15 @@
 // horse's ground point, by the saddle file's hot point and the frame's offset, showing its row
 // for the horse's animation at the horse's frame. In every direction and every frame of every
 // animation of the horse it lies on the horse's back (every pixel of it over the horse's body,
-// clear of the legs and of the ground), and a rider on the horse sits on it.
+// clear of the legs and of the ground), and a rider on the horse sits on it. Where it stands at
+// the camp's start, the standing horse, whichever way it faces, covers no pixel of the road's
+// fences on the camp's picture.
+#include "SampleData/SampleCampBackground.h"
 #include "SampleData/SampleCampLevel.h"
 #include "SampleData/SampleCampSprites.h"
+#include "SampleData/SampleCanvas.h"
 #include "SampleData/SampleHumanSprites.h"
+#include "SampleData/SampleLayout.h"
 #include "SpriteBuilder/SpriteFileWriter.h"
 #include "SpriteBuilder/SpritePictureEncoder.h"
 
@@ -13,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -140,6 +146,41 @@ TEST(SampleHorseSaddleTest, ARiderSitsOnTheSaddle)
             EXPECT_LT(seated.left, seat.right);
             EXPECT_GT(seated.right, seat.left);
         }
+}
+
+// The horse stands in front of the road's lower fence, not on it: at its starting ground point,
+// no pixel of its standing figure in any direction lies on a post or a rail of the road's
+// fences as the camp's picture draws them.
+TEST(SampleHorseSaddleTest, TheHorseStandsClearOfTheRoadsFences)
+{
+    using L = SampleLayout;
+    const SampleCanvas picture = SampleCampBackground::Paint();
+    // The fence's own colour, read off the first post of the lower road fence.
+    const SampleFenceRun& lower = L::kFences[3];
+    const uint16_t fence = picture.At(lower.x0 + 2, lower.y0 - 10);
+    ASSERT_EQ(picture.At(lower.x0 + 2, lower.y0 - 20), fence);
+    // Between the road's fences runs the road, clear of any fence colour: the colour picks out
+    // the fences alone.
+    ASSERT_NE(picture.At(lower.x0 + 2, L::kRoad.y0 + 20), fence);
+    const SpriteFile horse = S::BuildHorse();
+    const LevelPoint at = SampleCampLevel::kHorse;
+    for (uint16_t direction = 0; direction < SampleHumanSprites::kDirections; ++direction) {
+        SCOPED_TRACE(::testing::Message() << "direction " << direction);
+        const SpriteFileRow* row = RowOf(horse, 0, direction);
+        ASSERT_NE(row, nullptr);
+        const Placed body = Place(horse, row->frames.front());
+        ASSERT_FALSE(body.pixels.empty());
+        size_t onFence = 0;
+        std::string first;
+        for (const Placed::Pixel& p : body.pixels) {
+            const int x = at.x + p.x, y = at.y + p.y;
+            if (x < 0 || y < 0 || x >= L::kWidth || y >= L::kHeight) continue;
+            if (picture.At(x, y) != fence) continue;
+            if (onFence++ == 0) first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+        EXPECT_EQ(onFence, 0u) << "pixels on the fence, the first at " << first << "; the figure "
+                               << at.y + body.top << " to " << at.y + body.bottom;
+    }
 }
 
 } // namespace
