@@ -823,4 +823,31 @@ TEST_F(GameRunTest, HeldArrowKeysMoveTheTestOverlaysEyeAndAQuickLoadLeavesIt)
     }
 }
 
+// The mouse pushed against the screen's right edge scrolls as the right arrow does: the pass that
+// brings it there moves the pointer after the translator has read it, and from the next pass on
+// the test overlay's eye moves one unit right each pass.
+TEST_F(GameRunTest, TheMouseAtTheRightEdgeMovesTheTestOverlaysEye)
+{
+    const VCGeoPoint2D launcherCentre = ScreenCentrePoint;
+    ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    std::vector<MWVector3D> eyes;
+    gEachFrame = [&](MWGame& game) {
+        eyes.push_back(game.engine->viewOverlay.eye);
+        if (game.framesRun == 1) input->PushSdlEvent(Motion(2000, 0));
+        if (game.framesRun == 4) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    ScreenCentrePoint = launcherCentre;
+    const std::vector<float> expectedX = {1716, 1716, 1716, 1717, 1718};
+    ASSERT_EQ(eyes.size(), expectedX.size());
+    for (size_t i = 0; i < eyes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(eyes[i].x, expectedX[i]);
+        EXPECT_EQ(eyes[i].y, 534.0f);
+        EXPECT_EQ(eyes[i].z, 100.0f);
+    }
+}
+
 } // namespace
