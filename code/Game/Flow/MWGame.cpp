@@ -720,6 +720,7 @@ void MWGame::ProcessHudAndOrders(RunState& s)
     if (!engine->CanZoomIn()) g.zoomIn = 0;
     engine->UpdateCamera(g);
     g.zoomIn = g.zoomOut = 0;
+    engine->TuneViewOverlay(g);
     if (input != nullptr) {
         const int32_t step = input->TakeWheelStep();
         if (step == VCThreadedInput::WheelStepUp) g.wheelUp = 1;

@@ -21,6 +21,10 @@ namespace {
 
 VCGeoPoint2D ScreenPointOf(const MWElement& element) { return element.GetPosition(); }
 
+// Steps of the test overlay's tuning: the cone's turn in radians and its float setting.
+constexpr float kOverlayTurn = 0.01f;
+constexpr float kOverlayFloatStep = 0.01f;
+
 } // namespace
 
 void MWEngine::CenterCameraOnPoint(const VCGeoPoint2D& point)
@@ -272,6 +276,56 @@ void MWEngine::UpdateCamera(GameInput& input)
         viewState.scrollIndex[kHorizontal] == 0 && viewState.scrollIndex[kVertical] == 0;
     if (HandleZoomKeys(input, standing)) return;
     ScrollCamera(input, scrolling, standing);
+}
+
+// The scroll keys tune the test overlay in the order left, right, up, down: the held watch key
+// turns the cone and lifts the eye, the beacon key's release changes the two settings, and
+// otherwise the eye moves on the ground. The latched watch tool hands the record to the camera.
+void MWEngine::TuneViewOverlay(const GameInput& record)
+{
+    if (record.watchLatched != 0) {
+        GameInput input = record;
+        UpdateCamera(input);
+        return;
+    }
+    auto turn = [this](float angle) {
+        const float c = std::cos(angle), s = std::sin(angle);
+        const VCGeoVector2D d = viewOverlay.direction;
+        viewOverlay.direction = VCGeoVector2D(d.x * c - d.y * s, d.x * s + d.y * c);
+    };
+    ViewOverlay& o = viewOverlay;
+    if (record.scrollLeft != 0) {
+        if (record.watchMode != 0)
+            turn(-kOverlayTurn);
+        else if (record.cycleBeacon != 0)
+            o.floatSetting -= kOverlayFloatStep;
+        else
+            o.eye.x -= 1.0f;
+    }
+    if (record.scrollRight != 0) {
+        if (record.watchMode != 0)
+            turn(kOverlayTurn);
+        else if (record.cycleBeacon != 0)
+            o.floatSetting += kOverlayFloatStep;
+        else
+            o.eye.x += 1.0f;
+    }
+    if (record.scrollUp != 0) {
+        if (record.watchMode != 0)
+            o.eye.z += 1.0f;
+        else if (record.cycleBeacon != 0)
+            ++o.setting;
+        else
+            o.eye.y -= 1.0f;
+    }
+    if (record.scrollDown != 0) {
+        if (record.watchMode != 0)
+            o.eye.z -= 1.0f;
+        else if (record.cycleBeacon != 0)
+            --o.setting;
+        else
+            o.eye.y += 1.0f;
+    }
 }
 
 // The debug text browsers take the left and right keys while one is open; true then.

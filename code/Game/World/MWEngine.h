@@ -925,6 +925,18 @@ public:
     // The per-frame camera step: scrolling, following, travel, zoom requests and the beacon
     // keys. It never draws; it leaves `viewRequest` for DrawFrame.
     void UpdateCamera(GameInput& input);
+    // The run loop's tuning of the view's test overlay with the scroll keys; while the watch
+    // tool is latched the record goes to the camera update instead.
+    void TuneViewOverlay(const GameInput& record);
+    // The view's test overlay: its eye point and its cone's direction, float and 16-bit
+    // settings. Only the tuning changes them.
+    struct ViewOverlay {
+        MWVector3D eye{1716.0f, 534.0f, 100.0f};
+        VCGeoVector2D direction{1.0f, 0.0f};
+        float floatSetting = 0.0f;
+        uint16_t setting = 0;
+    };
+    ViewOverlay viewOverlay;
     // Whether a zoom step in or out may start now.
     bool CanZoomIn() const;
     bool CanZoomOut() const;

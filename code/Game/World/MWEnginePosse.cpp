@@ -457,7 +457,8 @@ void MWEngine::StrikeElement(MWElement* element)
     m_orders.lastStruck = element;
     pointerList.AddTail(new PointerRecord{kStruckMarkerKind, element->sprite->groundPoint});
     auto* hit = new MWSequenceElement;
-    hit->SetTargetParams3(0, kCommandStrike, nullptr, element, kStrikeValue, kStrikeValue, 0);
+    // The struck element takes the hit itself, as every hit step's acting element.
+    hit->SetTargetParams3(0, kCommandStrike, element, nullptr, kStrikeValue, kStrikeValue, 0);
     sequenceManager.AddSingleStep(hit);
     auto* source = new MWSoundSource(kStrikeSound, MWSoundSource::kPlayOnce);
     source->on = 1;

@@ -207,7 +207,11 @@ bool MWEngine::RunWatchAndExamineTools(GameInput& record, const VCGeoPoint2D& po
                 continue;
             }
             viewConeElement = element;
-            if (debug) debugInspectedElement = element;
+            // The inspection debug strikes what the tool inspects, marking it for the debug view.
+            if (debug) {
+                debugInspectedElement = element;
+                StrikeElement(element);
+            }
         }
         if (inspectionSuspended != 0 && !lastStillThere) inspectionSuspended = 0;
     } else {

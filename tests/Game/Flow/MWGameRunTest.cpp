@@ -767,4 +767,87 @@ TEST_F(GameRunTest, TheQuickSaveKeyPressedWhilePausedSavesNothing)
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+// Each pass of the run loop hands the record to the test overlay's tuning: a held arrow key moves
+// its eye point by one unit a pass, in frames without input too, and nothing once released. The
+// save carries none of the overlay, so a quick load leaves the eye where it was last moved.
+TEST_F(GameRunTest, HeldArrowKeysMoveTheTestOverlaysEyeAndAQuickLoadLeavesIt)
+{
+    std::filesystem::remove("profile_00_quicksave");
+    // The pointer rests at the screen's centre, as the launcher puts it, off the scrolling edges.
+    const VCGeoPoint2D launcherCentre = ScreenCentrePoint;
+    ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    std::vector<MWVector3D> eyes;
+    bool saved = false;
+    uint32_t loadedTick = 0;
+    gEachFrame = [&](MWGame& game) {
+        eyes.push_back(game.engine->viewOverlay.eye);
+        switch (game.framesRun) {
+        case 1: input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT)); break;
+        case 3: input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_RIGHT)); break;
+        case 4: Tap(SDL_SCANCODE_F5); break;
+        case 5:
+            saved = std::filesystem::exists("profile_00_quicksave");
+            input->PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_UP));
+            break;
+        case 6: input->PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_UP)); break;
+        case 7:
+            loadedTick = game.engine->tickCounter;
+            Tap(SDL_SCANCODE_F9);
+            break;
+        case 8:
+            // Loaded in this frame's event pass: the tick went back.
+            EXPECT_LT(game.engine->tickCounter, loadedTick);
+            QuitRequested = true;
+            break;
+        default: break;
+        }
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    ScreenCentrePoint = launcherCentre;
+    ASSERT_TRUE(saved);
+    const std::vector<MWVector3D> expected = {
+        {1716, 534, 100}, {1716, 534, 100}, // before the key
+        {1717, 534, 100}, {1718, 534, 100}, // right held: x + 1 a pass
+        {1718, 534, 100}, {1718, 534, 100}, // released, then the quick save
+        {1718, 533, 100}, {1718, 533, 100}, // up for one pass: y − 1
+        {1718, 533, 100},                   // the quick load
+    };
+    ASSERT_EQ(eyes.size(), expected.size());
+    for (size_t i = 0; i < eyes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(eyes[i].x, expected[i].x);
+        EXPECT_EQ(eyes[i].y, expected[i].y);
+        EXPECT_EQ(eyes[i].z, expected[i].z);
+    }
+}
+
+// The mouse pushed against the screen's right edge scrolls as the right arrow does: the pass that
+// brings it there moves the pointer after the translator has read it, and from the next pass on
+// the test overlay's eye moves one unit right each pass.
+TEST_F(GameRunTest, TheMouseAtTheRightEdgeMovesTheTestOverlaysEye)
+{
+    const VCGeoPoint2D launcherCentre = ScreenCentrePoint;
+    ScreenCentrePoint = VCGeoPoint2D(512.0f, 384.0f);
+    MWGame& g = Make();
+    ASSERT_TRUE(g.levelLoaded);
+    std::vector<MWVector3D> eyes;
+    gEachFrame = [&](MWGame& game) {
+        eyes.push_back(game.engine->viewOverlay.eye);
+        if (game.framesRun == 1) input->PushSdlEvent(Motion(2000, 0));
+        if (game.framesRun == 4) QuitRequested = true;
+    };
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    ScreenCentrePoint = launcherCentre;
+    const std::vector<float> expectedX = {1716, 1716, 1716, 1717, 1718};
+    ASSERT_EQ(eyes.size(), expectedX.size());
+    for (size_t i = 0; i < eyes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(eyes[i].x, expectedX[i]);
+        EXPECT_EQ(eyes[i].y, 534.0f);
+        EXPECT_EQ(eyes[i].z, 100.0f);
+    }
+}
+
 } // namespace

@@ -1,9 +1,11 @@
 // The camera of the world: key scrolling with its speed table, coasting and turning, zoom
-// requests, travels, following, the beacon keys, the level clamps and the centring origin. A
-// small stand-in for the frame pass carries out each view request the way the drawing does
-// (moves the origin, starts and steps a zoom), so frames can be played without a screen.
+// requests, travels, following, the beacon keys, the level clamps, the centring origin and the
+// test overlay's tuning, which the latched watch tool hands to the camera. A small stand-in for
+// the frame pass carries out each view request the way the drawing does (moves the origin, starts
+// and steps a zoom), so frames can be played without a screen.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "Elements/MWElementActorHuman.h"
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
+#include "Posse/MWGameInputTranslator.h"
+#include "Profile/MWPlayerProfile.h"
 #include "Profile/MWPlayerProfileManager.h"
 #include "ScriptAPI/ComputeCameraOrigin.h"
 #include "Sound/MWSound.h"
@@ -186,6 +190,142 @@ TEST_F(CameraTest, FirstFrameOfAPressAgainstTheLastDirectionOnlyTurns)
     EXPECT_EQ(Frame(Keys(false, false, true, false)).y, 0.0f);
     EXPECT_EQ(Frame(Keys(false, false, false, true)).y, 0.0f);
     EXPECT_EQ(Frame(Keys(false, false, false, true)).y, 6.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The test overlay's tuning
+
+// The records come from the translator with the watch and beacon keys bound: an arrow alone moves
+// the eye, with the watch key held it turns the cone (left, right) or lifts the eye (up, down),
+// and on the pass that releases the beacon key it changes the two settings. The camera is left
+// alone.
+TEST_F(CameraTest, TheOverlayTuningMovesTheEyeTurnsTheConeOrChangesItsSettings)
+{
+    constexpr uint8_t kWatchKey = 0x2C, kBeaconKey = 0x2D;
+    enum class With {
+        Arrow,
+        WatchHeld,
+        BeaconReleased
+    };
+    const float turn = 0.01f;
+    struct Case {
+        const char* what;
+        uint16_t arrow;
+        With with;
+        MWVector3D eye;
+        VCGeoVector2D direction;
+        float floatSetting;
+        uint16_t setting;
+    } cases[] = {
+        {"left", MWGameInputTranslator::kKeyLeft, With::Arrow, {1715, 534, 100}, {1, 0}, 0, 0},
+        {"right", MWGameInputTranslator::kKeyRight, With::Arrow, {1717, 534, 100}, {1, 0}, 0, 0},
+        {"up", MWGameInputTranslator::kKeyUp, With::Arrow, {1716, 533, 100}, {1, 0}, 0, 0},
+        {"down", MWGameInputTranslator::kKeyDown, With::Arrow, {1716, 535, 100}, {1, 0}, 0, 0},
+        {"watch left",
+         MWGameInputTranslator::kKeyLeft,
+         With::WatchHeld,
+         {1716, 534, 100},
+         {std::cos(turn), -std::sin(turn)},
+         0,
+         0},
+        {"watch right",
+         MWGameInputTranslator::kKeyRight,
+         With::WatchHeld,
+         {1716, 534, 100},
+         {std::cos(turn), std::sin(turn)},
+         0,
+         0},
+        {"watch up",
+         MWGameInputTranslator::kKeyUp,
+         With::WatchHeld,
+         {1716, 534, 101},
+         {1, 0},
+         0,
+         0},
+        {"watch down",
+         MWGameInputTranslator::kKeyDown,
+         With::WatchHeld,
+         {1716, 534, 99},
+         {1, 0},
+         0,
+         0},
+        {"beacon left",
+         MWGameInputTranslator::kKeyLeft,
+         With::BeaconReleased,
+         {1716, 534, 100},
+         {1, 0},
+         -0.01f,
+         0},
+        {"beacon right",
+         MWGameInputTranslator::kKeyRight,
+         With::BeaconReleased,
+         {1716, 534, 100},
+         {1, 0},
+         0.01f,
+         0},
+        {"beacon up",
+         MWGameInputTranslator::kKeyUp,
+         With::BeaconReleased,
+         {1716, 534, 100},
+         {1, 0},
+         0,
+         1},
+        {"beacon down",
+         MWGameInputTranslator::kKeyDown,
+         With::BeaconReleased,
+         {1716, 534, 100},
+         {1, 0},
+         0,
+         0xFFFF},
+    };
+    MWPlayerProfile* profile = MWPlayerProfileManager::GetActiveProfile();
+    const auto savedKeys = profile->activeKeys.codes;
+    profile->activeKeys.codes[18] = kWatchKey;
+    profile->activeKeys.codes[19] = kBeaconKey;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        MWGameInputTranslator translator;
+        std::array<uint8_t, MWGameInputTranslator::kKeyCount> keys{};
+        if (c.with == With::BeaconReleased) {
+            keys[kBeaconKey] = 1;
+            translator.TranslateKeys(keys.data());
+            keys[kBeaconKey] = 0;
+        }
+        if (c.with == With::WatchHeld) keys[kWatchKey] = 1;
+        keys[c.arrow] = 1;
+        const VCGeoPoint2D camera = e().cameraPosition;
+        e().TuneViewOverlay(translator.TranslateKeys(keys.data()));
+        const MWEngine::ViewOverlay& o = e().viewOverlay;
+        EXPECT_EQ(o.eye.x, c.eye.x);
+        EXPECT_EQ(o.eye.y, c.eye.y);
+        EXPECT_EQ(o.eye.z, c.eye.z);
+        EXPECT_FLOAT_EQ(o.direction.x, c.direction.x);
+        EXPECT_FLOAT_EQ(o.direction.y, c.direction.y);
+        EXPECT_FLOAT_EQ(o.floatSetting, c.floatSetting);
+        EXPECT_EQ(o.setting, c.setting);
+        EXPECT_EQ(e().viewRequest, MWEngine::kViewUnchanged);
+        Draw();
+        EXPECT_EQ(e().cameraPosition, camera);
+    }
+    profile->activeKeys.codes = savedKeys;
+}
+
+// Once the watch tool is latched the tuning hands the translator's record to the camera, which
+// scrolls, and the overlay stays as it was.
+TEST_F(CameraTest, TheLatchedWatchToolHandsTheOverlayTuningToTheCamera)
+{
+    MWGameInputTranslator translator;
+    std::array<uint8_t, MWGameInputTranslator::kKeyCount> keys{};
+    keys[MWGameInputTranslator::kKeyRight] = 1;
+    const VCGeoPoint2D start = e().cameraPosition;
+    translator.SetCommandState(MWGameInputTranslator::kSetWatchLatched);
+    e().TuneViewOverlay(translator.TranslateKeys(keys.data()));
+    EXPECT_EQ(e().viewRequest, MWEngine::kViewScroll);
+    Draw();
+    EXPECT_EQ(e().cameraPosition, VCGeoPoint2D(start.x + 6.0f, start.y));
+    EXPECT_EQ(e().viewOverlay.eye.x, 1716.0f);
+    EXPECT_EQ(e().viewOverlay.direction.x, 1.0f);
 }
 
 TEST_F(CameraTest, ReleasedKeyCoastsOneTableStepPerFrame)

@@ -11,10 +11,13 @@
 #include "AI/MWSequenceElement.h"
 #include "AI/MWStepCommands.h"
 #include "Common/GameSettings.h"
+#include "Elements/MWElementKind.h"
 #include "Elements/MWSprite.h"
 #include "Posse/GameInput.h"
 #include "Posse/MWBrannock.h"
+#include "Posse/MWCheatConsole.h"
 #include "Posse/MWFenwu.h"
+#include "Posse/MWGameInputTranslator.h"
 #include "Posse/MWHollis.h"
 #include "Posse/MWOlmedo.h"
 #include "Posse/MWOpal.h"
@@ -332,6 +335,62 @@ TEST_F(SelectionUpkeepTest, ExamineFocusesEveryAcceptingElementUntilARightClick)
     engine->RunWatchAndExamineTools(record, VCGeoPoint2D(10, 10));
     EXPECT_EQ(record.examineMode, 0);
     EXPECT_EQ(engine->trackedElement, nullptr) << "no focus on a click";
+}
+
+// With the inspection debug typed on the command line, the watch tool strikes the person it
+// inspects: a marker of kind 4 at its ground point for the debug view and one lethal hit step on
+// it. A civilian is spared, and the one struck last is not struck again while the tool stays on
+// it; with the debug off nothing is struck.
+TEST_F(SelectionUpkeepTest, TheInspectionDebugWatchToolStrikesTheInspectedPersonOnce)
+{
+    ToolElement* villain = AddTool(9);
+    villain->kind = MWElementKind::kVillain;
+    PlaceAtWorldPoint(*villain, 300.0f, 200.0f);
+    ToolElement* civilian = AddTool(9);
+    civilian->kind = MWElementKind::kCivilian;
+    GameSettings::Current().debugOptions[3] = 0;
+    MWGameInputTranslator translator;
+    translator.SetCommandState(MWGameInputTranslator::kSetWatchLatched);
+    std::array<uint8_t, MWGameInputTranslator::kKeyCount> keys{};
+    GameInput watching = translator.TranslateKeys(keys.data());
+    ASSERT_EQ(watching.watchMode, 1);
+    struct Hit {
+        MWElement* actor;
+        MWElement* target;
+        int32_t command;
+        uint16_t a, b;
+    };
+    auto hits = [&] {
+        std::vector<Hit> found;
+        for (const auto& sequence : engine->sequenceManager.sequences)
+            for (const auto& step : sequence->elements)
+                found.push_back(
+                    {step->actor, step->target, step->command, step->valueA, step->valueB});
+        return found;
+    };
+
+    engine->RunWatchAndExamineTools(watching, VCGeoPoint2D(10, 10));
+    EXPECT_TRUE(hits().empty()) << "struck without the debug";
+    EXPECT_EQ(engine->pointerList.GetCount(), 0u);
+
+    MWCheatConsole console(engine.get());
+    for (char c : std::string("koba\r")) console.OnKey(c);
+    ASSERT_TRUE(engine->IsInspectionDebugOn());
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        engine->RunWatchAndExamineTools(watching, VCGeoPoint2D(10, 10));
+        const std::vector<Hit> found = hits();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].actor, villain);
+        EXPECT_EQ(found[0].target, nullptr);
+        EXPECT_EQ(found[0].command, MWStepCommand::kHitWithoutBlow);
+        EXPECT_EQ(found[0].a, 1000);
+        EXPECT_EQ(found[0].b, 1000);
+        ASSERT_EQ(engine->pointerList.GetCount(), 1u);
+        const MWEngine::PointerRecord* marker = *engine->pointerList.GetAt(0);
+        EXPECT_EQ(marker->kind, 4);
+        EXPECT_EQ(marker->position, villain->sprite->groundPoint);
+    }
 }
 
 TEST_F(SelectionUpkeepTest, WatchInspectsTheBottomMostNpcAndARightClickSuspendsIt)
