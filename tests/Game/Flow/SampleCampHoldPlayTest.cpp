@@ -70,6 +70,10 @@ const std::vector<LevelPoint> kInShotRange{
 // store's front east of the guard, behind his back while he faces Brannock.
 const LevelPoint kCarrierWait{Camp::kGuardPost.x + 350, 1400};
 const LevelPoint kBehindTheGuard{Camp::kGuardPost.x + 120, 960};
+// Farther out on the cone's edge than kToTheConesEdge: there the soldier on the round, coming up
+// the camp's west side, holds Brannock himself, and the guard goes back to his sweep.
+const std::vector<LevelPoint> kFartherOnTheConesEdge{
+    kOutsideFence, kBelowWall, {Camp::kGuardPost.x - 110, 1010}};
 // The bare ground at the wall's foot just left of the two crates, west of the guard.
 const LevelPoint kLeftOfTheCrates{1115, 966};
 
@@ -103,9 +107,8 @@ protected:
         // the first frame after it his hands were drawn up.
         uint32_t runnerStopped = 0, runnerUp = 0;
         VCGeoPoint2D runnerAt;
-        // The guard's facing when the run began, and whether he was drawn facing further west,
-        // towards the wall's foot the carrier runs along.
-        uint16_t facingAtRun = 0xFFFF;
+        // Whether the guard was drawn facing the wall's foot west of him, where the carrier runs,
+        // rather than Brannock south-west of him.
         bool guardTurnedWest = false;
         bool guardLeftPost = false;
     };
@@ -197,10 +200,7 @@ protected:
                 carrierRun = frame;
             if (carrierRun != 0 && (frame == carrierRun || frame == carrierRun + 2))
                 click(world, frame, toTheCrates ? kLeftOfTheCrates : kBehindTheGuard);
-            if (carrierRun != 0 && play.runFrom == 0) {
-                play.runFrom = frame;
-                play.facingAtRun = facing;
-            }
+            if (carrierRun != 0 && play.runFrom == 0) play.runFrom = frame;
             if (play.runFrom != 0 && play.runnerStopped == 0 && frame > play.runFrom + kStopped &&
                 carrierStill >= kStopped) {
                 play.runnerStopped = frame;
@@ -209,9 +209,9 @@ protected:
             if (play.runnerStopped != 0 && play.runnerUp == 0 && drawManager != nullptr &&
                 HandsDrawnUp(*drawManager, world, *world.olmedo, carrierLook))
                 play.runnerUp = frame;
-            // The 16 ways count round from the north through the east: west of his facing at
-            // the run's start lies a larger way, up to the north-west.
-            if (play.runFrom != 0 && play.hit == 0 && facing > play.facingAtRun && facing <= 14)
+            // The 16 ways count round from the north through the east: 12 is the west, 14 the
+            // north-west; Brannock stands a way short of the west, at 11.
+            if (play.runFrom != 0 && play.hit == 0 && facing >= 12 && facing <= 14)
                 play.guardTurnedWest = true;
             if (play.runFrom != 0 && play.heard == 0 && guard->behaviourCode == kHearingANoise)
                 play.heard = frame;
@@ -339,6 +339,26 @@ TEST_F(SampleCampHoldPlayTest, HeldThenARunAlongTheStoresFrontIsSeenAndTheHeldOn
     EXPECT_LE(play.hit, play.handsDown + 2 * kSecond);
     EXPECT_FALSE(play.guardTurnedWest) << "the guard turned west to the carrier";
     EXPECT_FALSE(play.guardLeftPost) << "the guard came off his post";
+    EXPECT_NE(play.runnerUp, 0u) << "the carrier's hands were never drawn up";
+}
+
+// Held by the soldier on the round alone, the run along the store's front ends the hold in the
+// same way, but brings no shot: the soldier on the round holds the carrier, and the guard comes off
+// his post towards Brannock and holds him again, his hands drawn up again.
+TEST_F(SampleCampHoldPlayTest, HeldByTheRoundSoldierThenARunAlongTheStoresFrontIsHeldAgain)
+{
+    const HoldPlay play = Play({kFartherOnTheConesEdge, true, Then::RunToTheCrates, false},
+                               kLastFrame + kHoldWatched);
+    ASSERT_NE(play.lastClick, 0u) << "Brannock never reached his places";
+    ASSERT_NE(play.handsUp, 0u) << "his hands were never drawn up";
+    ASSERT_NE(play.runFrom, 0u) << "the carrier never ran";
+    ASSERT_NE(play.handsDown, 0u) << "his hands were never drawn down";
+    EXPECT_GT(play.handsDown, play.runFrom);
+    ASSERT_NE(play.runnerStopped, 0u) << "the carrier never stood still";
+    EXPECT_LT(play.handsDown, play.runnerStopped) << "the hold lasted till the carrier stood";
+    EXPECT_EQ(play.hit, 0u) << "shot";
+    EXPECT_GT(play.lastUp, play.handsDown + kHoldWatched) << "his hands were not drawn up again";
+    EXPECT_TRUE(play.guardLeftPost) << "the guard stayed at his post";
     EXPECT_NE(play.runnerUp, 0u) << "the carrier's hands were never drawn up";
 }
 
