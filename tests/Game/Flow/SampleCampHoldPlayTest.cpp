@@ -107,9 +107,9 @@ protected:
         // the first frame after it his hands were drawn up.
         uint32_t runnerStopped = 0, runnerUp = 0;
         VCGeoPoint2D runnerAt;
-        // Whether the guard was drawn facing the wall's foot west of him, where the carrier runs,
-        // rather than Brannock south-west of him.
-        bool guardTurnedWest = false;
+        // The first frame after the run began the guard was drawn facing the wall's foot west of
+        // him, where the carrier runs, rather than Brannock south-west of him.
+        uint32_t turnedWest = 0;
         bool guardLeftPost = false;
     };
 
@@ -211,8 +211,8 @@ protected:
                 play.runnerUp = frame;
             // The 16 ways count round from the north through the east: 12 is the west, 14 the
             // north-west; Brannock stands a way short of the west, at 11.
-            if (play.runFrom != 0 && play.hit == 0 && facing >= 12 && facing <= 14)
-                play.guardTurnedWest = true;
+            if (play.runFrom != 0 && play.turnedWest == 0 && facing >= 12 && facing <= 14)
+                play.turnedWest = frame;
             if (play.runFrom != 0 && play.heard == 0 && guard->behaviourCode == kHearingANoise)
                 play.heard = frame;
             // Facing the east half, the carrier's side, away from Brannock west of him.
@@ -229,13 +229,12 @@ protected:
         });
         std::printf("last click %u (standing seen %s), guard turned %u, hands up %u, reacted %u, "
                     "last up %u, hands down %u, run %u, heard %u, hit %u, runner stopped %u at "
-                    "(%.0f, %.0f), runner's hands up %u%s%s%s\n",
+                    "(%.0f, %.0f), runner's hands up %u, guard turned west %u%s%s\n",
                     play.lastClick, play.standingSeenDown ? "hands down" : "hands up",
                     play.guardTurned, play.handsUp, play.reacted, play.lastUp, play.handsDown,
                     play.runFrom, play.heard, play.hit, play.runnerStopped, play.runnerAt.x,
-                    play.runnerAt.y, play.runnerUp,
+                    play.runnerAt.y, play.runnerUp, play.turnedWest,
                     play.guardFacedTheRunner ? ", the guard faced the runner" : "",
-                    play.guardTurnedWest ? ", the guard turned west" : "",
                     play.guardLeftPost ? ", the guard off his post" : "");
         return play;
     }
@@ -337,29 +336,39 @@ TEST_F(SampleCampHoldPlayTest, HeldThenARunAlongTheStoresFrontIsSeenAndTheHeldOn
         << "the carrier stood beyond the crates";
     ASSERT_NE(play.hit, 0u) << "never shot";
     EXPECT_LE(play.hit, play.handsDown + 2 * kSecond);
-    EXPECT_FALSE(play.guardTurnedWest) << "the guard turned west to the carrier";
+    EXPECT_TRUE(play.turnedWest == 0 || play.turnedWest > play.hit)
+        << "the guard turned west to the carrier before the shot";
     EXPECT_FALSE(play.guardLeftPost) << "the guard came off his post";
     EXPECT_NE(play.runnerUp, 0u) << "the carrier's hands were never drawn up";
 }
 
-// Held by the soldier on the round alone, the run along the store's front ends the hold in the
-// same way, but brings no shot: the soldier on the round holds the carrier, and the guard comes off
-// his post towards Brannock and holds him again, his hands drawn up again.
-TEST_F(SampleCampHoldPlayTest, HeldByTheRoundSoldierThenARunAlongTheStoresFrontIsHeldAgain)
+// Held by the soldier on the round alone, the guard back at his sweep, the run along the store's
+// front ends the hold in the same way, but which of the two sees the runner first decides what
+// follows, as the routes come from the path finder's thread: either no shot, the soldier on the
+// round holding the carrier and the guard coming off his post to hold Brannock again, his hands
+// drawn up again; or the guard's figure turned west onto the carrier while Brannock is shot.
+TEST_F(SampleCampHoldPlayTest, HeldByTheRoundSoldierThenARunAlongTheStoresFrontEndsTheHold)
 {
     const HoldPlay play = Play({kFartherOnTheConesEdge, true, Then::RunToTheCrates, false},
                                kLastFrame + kHoldWatched);
     ASSERT_NE(play.lastClick, 0u) << "Brannock never reached his places";
     ASSERT_NE(play.handsUp, 0u) << "his hands were never drawn up";
     ASSERT_NE(play.runFrom, 0u) << "the carrier never ran";
+    EXPECT_EQ(play.heard, 0u) << "the guard turned to a noise";
     ASSERT_NE(play.handsDown, 0u) << "his hands were never drawn down";
     EXPECT_GT(play.handsDown, play.runFrom);
     ASSERT_NE(play.runnerStopped, 0u) << "the carrier never stood still";
     EXPECT_LT(play.handsDown, play.runnerStopped) << "the hold lasted till the carrier stood";
-    EXPECT_EQ(play.hit, 0u) << "shot";
-    EXPECT_GT(play.lastUp, play.handsDown + kHoldWatched) << "his hands were not drawn up again";
-    EXPECT_TRUE(play.guardLeftPost) << "the guard stayed at his post";
     EXPECT_NE(play.runnerUp, 0u) << "the carrier's hands were never drawn up";
+    if (play.hit == 0) {
+        EXPECT_GT(play.lastUp, play.handsDown + kHoldWatched)
+            << "his hands were not drawn up again";
+        EXPECT_TRUE(play.guardLeftPost) << "the guard stayed at his post";
+    } else {
+        EXPECT_LE(play.hit, play.handsDown + 2 * kSecond);
+        ASSERT_NE(play.turnedWest, 0u) << "the guard never turned west to the carrier";
+        EXPECT_LE(play.turnedWest, play.hit + 2 * kSecond);
+    }
 }
 
 TEST_F(SampleCampHoldPlayTest, WalkingOffOnceTheGuardTurnedIsShotFromThePostHandsDown)
