@@ -5,7 +5,9 @@
 // frame the game drew. One standing still close to the guard is held: his hands go up and he is
 // covered from the post with no shot while he keeps still. Walking off, or a noise behind the
 // guard (the carrier running up) gets him shot from the post; so does walking off once the guard
-// has turned to him, before his hands are up, and then they never go up.
+// has turned to him, before his hands are up, and then they never go up. The carrier running in by
+// the west gate along the store's front comes into the sight of those holding Brannock: seen, not
+// heard, he ends the hold as he comes, and is held at gunpoint himself once he stands.
 #include "Elements/MWElementActorNPC.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
@@ -42,6 +44,9 @@ enum class Then {
     // A second later the carrier walks to his place south-east of the camp, then runs up
     // behind the guard.
     RunBehindTheGuard,
+    // A second later the carrier walks to the ground outside the west fence, then runs in by the
+    // lower west gate along the store's front to just left of the crates.
+    RunToTheCrates,
 };
 
 struct HoldRow {
@@ -65,6 +70,12 @@ const std::vector<LevelPoint> kInShotRange{
 // store's front east of the guard, behind his back while he faces Brannock.
 const LevelPoint kCarrierWait{Camp::kGuardPost.x + 350, 1400};
 const LevelPoint kBehindTheGuard{Camp::kGuardPost.x + 120, 960};
+// Farther out on the cone's edge than kToTheConesEdge: there the soldier on the round, coming up
+// the camp's west side, holds Brannock himself, and the guard goes back to his sweep.
+const std::vector<LevelPoint> kFartherOnTheConesEdge{
+    kOutsideFence, kBelowWall, {Camp::kGuardPost.x - 110, 1010}};
+// The bare ground at the wall's foot just left of the two crates, west of the guard.
+const LevelPoint kLeftOfTheCrates{1115, 966};
 
 class SampleCampHoldPlayTest : public CampGuardPlayFixture {
 protected:
@@ -92,6 +103,13 @@ protected:
         // carrier's side, away from Brannock, after it.
         uint32_t runFrom = 0, heard = 0;
         bool guardFacedTheRunner = false;
+        // The first frame the carrier stood still after his run began, where he stood then, and
+        // the first frame after it his hands were drawn up.
+        uint32_t runnerStopped = 0, runnerUp = 0;
+        VCGeoPoint2D runnerAt;
+        // The first frame after the run began the guard was drawn facing the wall's foot west of
+        // him, where the carrier runs, rather than Brannock south-west of him.
+        uint32_t turnedWest = 0;
         bool guardLeftPost = false;
     };
 
@@ -100,6 +118,8 @@ protected:
         HoldPlay play;
         RecordedRun run = OverTheCamp(lastFrame);
         const SampleHumanLook& look = SampleCampSprites::KnifeThrower();
+        const SampleHumanLook& carrierLook = SampleCampSprites::Carrier();
+        const bool toTheCrates = row.then == Then::RunToTheCrates;
         size_t next = 0;
         VCGeoPoint2D was, carrierWas;
         uint32_t still = 0, carrierStill = 0, carrierKey = 0, carrierRun = 0;
@@ -166,21 +186,33 @@ protected:
             if (play.handsUp != 0 && play.reacted == 0 && frame == play.handsUp + kSecond) {
                 play.reacted = frame;
                 if (row.then == Then::WalksOff) click(world, frame, kOutsideFence);
-                if (row.then == Then::RunBehindTheGuard) {
+                if (row.then == Then::RunBehindTheGuard || toTheCrates) {
                     TapKey(SDL_SCANCODE_5);
                     carrierKey = frame;
                 }
             }
             // The carrier selected walks to his place; once he stands there, a double click
-            // sends him running up behind the guard.
+            // sends him running up behind the guard, or in along the store's front.
             if (carrierKey != 0 && frame == carrierKey + kStopped)
-                click(world, frame, kCarrierWait);
+                click(world, frame, toTheCrates ? kOutsideFence : kCarrierWait);
             if (carrierKey != 0 && carrierRun == 0 && frame > carrierKey + 2 * kStopped &&
                 carrierStill >= kStopped)
                 carrierRun = frame;
             if (carrierRun != 0 && (frame == carrierRun || frame == carrierRun + 2))
-                click(world, frame, kBehindTheGuard);
+                click(world, frame, toTheCrates ? kLeftOfTheCrates : kBehindTheGuard);
             if (carrierRun != 0 && play.runFrom == 0) play.runFrom = frame;
+            if (play.runFrom != 0 && play.runnerStopped == 0 && frame > play.runFrom + kStopped &&
+                carrierStill >= kStopped) {
+                play.runnerStopped = frame;
+                play.runnerAt = o;
+            }
+            if (play.runnerStopped != 0 && play.runnerUp == 0 && drawManager != nullptr &&
+                HandsDrawnUp(*drawManager, world, *world.olmedo, carrierLook))
+                play.runnerUp = frame;
+            // The 16 ways count round from the north through the east: 12 is the west, 14 the
+            // north-west; Brannock stands a way short of the west, at 11.
+            if (play.runFrom != 0 && play.turnedWest == 0 && facing >= 12 && facing <= 14)
+                play.turnedWest = frame;
             if (play.runFrom != 0 && play.heard == 0 && guard->behaviourCode == kHearingANoise)
                 play.heard = frame;
             // Facing the east half, the carrier's side, away from Brannock west of him.
@@ -196,10 +228,12 @@ protected:
             health = brannock->health;
         });
         std::printf("last click %u (standing seen %s), guard turned %u, hands up %u, reacted %u, "
-                    "last up %u, hands down %u, run %u, heard %u, hit %u%s%s\n",
+                    "last up %u, hands down %u, run %u, heard %u, hit %u, runner stopped %u at "
+                    "(%.0f, %.0f), runner's hands up %u, guard turned west %u%s%s\n",
                     play.lastClick, play.standingSeenDown ? "hands down" : "hands up",
                     play.guardTurned, play.handsUp, play.reacted, play.lastUp, play.handsDown,
-                    play.runFrom, play.heard, play.hit,
+                    play.runFrom, play.heard, play.hit, play.runnerStopped, play.runnerAt.x,
+                    play.runnerAt.y, play.runnerUp, play.turnedWest,
                     play.guardFacedTheRunner ? ", the guard faced the runner" : "",
                     play.guardLeftPost ? ", the guard off his post" : "");
         return play;
@@ -279,6 +313,62 @@ TEST_F(SampleCampHoldPlayTest, HeldThenWalkingOffLowersTheHandsAndIsShotFromTheP
 TEST_F(SampleCampHoldPlayTest, HeldThenARunBehindTheGuardIsShotFromThePost)
 {
     Expect({kToTheConesEdge, true, Then::RunBehindTheGuard, true});
+}
+
+// The carrier running in by the west gate along the store's front comes into the gaze of those
+// who hold Brannock long before he is behind the guard: he is seen, not heard. Brannock's hands
+// come down while the carrier is still on his way and he is shot from the post soon after, the
+// guard's figure still turned to him; the carrier, standing, is held at gunpoint in his turn.
+TEST_F(SampleCampHoldPlayTest, HeldThenARunAlongTheStoresFrontIsSeenAndTheHeldOneShot)
+{
+    const HoldPlay play =
+        Play({kToTheConesEdge, true, Then::RunToTheCrates, true}, kLastFrame + kHoldWatched);
+    ASSERT_NE(play.lastClick, 0u) << "Brannock never reached his places";
+    ASSERT_NE(play.handsUp, 0u) << "his hands were never drawn up";
+    ASSERT_NE(play.runFrom, 0u) << "the carrier never ran";
+    EXPECT_EQ(play.heard, 0u) << "the guard turned to a noise";
+    ASSERT_NE(play.handsDown, 0u) << "his hands were never drawn down";
+    EXPECT_GT(play.handsDown, play.runFrom);
+    EXPECT_LE(play.handsDown, play.runFrom + 5 * kSecond);
+    ASSERT_NE(play.runnerStopped, 0u) << "the carrier never stood still";
+    EXPECT_LT(play.handsDown, play.runnerStopped) << "the hold lasted till the carrier stood";
+    EXPECT_LT(play.runnerAt.x, float(kLeftOfTheCrates.x) + kAtPlace)
+        << "the carrier stood beyond the crates";
+    ASSERT_NE(play.hit, 0u) << "never shot";
+    EXPECT_LE(play.hit, play.handsDown + 2 * kSecond);
+    EXPECT_TRUE(play.turnedWest == 0 || play.turnedWest > play.hit)
+        << "the guard turned west to the carrier before the shot";
+    EXPECT_FALSE(play.guardLeftPost) << "the guard came off his post";
+    EXPECT_NE(play.runnerUp, 0u) << "the carrier's hands were never drawn up";
+}
+
+// Held by the soldier on the round alone, the guard back at his sweep, the run along the store's
+// front ends the hold in the same way, but which of the two sees the runner first decides what
+// follows, as the routes come from the path finder's thread: either no shot, the soldier on the
+// round holding the carrier and the guard coming off his post to hold Brannock again, his hands
+// drawn up again; or the guard's figure turned west onto the carrier while Brannock is shot.
+TEST_F(SampleCampHoldPlayTest, HeldByTheRoundSoldierThenARunAlongTheStoresFrontEndsTheHold)
+{
+    const HoldPlay play = Play({kFartherOnTheConesEdge, true, Then::RunToTheCrates, false},
+                               kLastFrame + kHoldWatched);
+    ASSERT_NE(play.lastClick, 0u) << "Brannock never reached his places";
+    ASSERT_NE(play.handsUp, 0u) << "his hands were never drawn up";
+    ASSERT_NE(play.runFrom, 0u) << "the carrier never ran";
+    EXPECT_EQ(play.heard, 0u) << "the guard turned to a noise";
+    ASSERT_NE(play.handsDown, 0u) << "his hands were never drawn down";
+    EXPECT_GT(play.handsDown, play.runFrom);
+    ASSERT_NE(play.runnerStopped, 0u) << "the carrier never stood still";
+    EXPECT_LT(play.handsDown, play.runnerStopped) << "the hold lasted till the carrier stood";
+    EXPECT_NE(play.runnerUp, 0u) << "the carrier's hands were never drawn up";
+    if (play.hit == 0) {
+        EXPECT_GT(play.lastUp, play.handsDown + kHoldWatched)
+            << "his hands were not drawn up again";
+        EXPECT_TRUE(play.guardLeftPost) << "the guard stayed at his post";
+    } else {
+        EXPECT_LE(play.hit, play.handsDown + 2 * kSecond);
+        ASSERT_NE(play.turnedWest, 0u) << "the guard never turned west to the carrier";
+        EXPECT_LE(play.turnedWest, play.hit + 2 * kSecond);
+    }
 }
 
 TEST_F(SampleCampHoldPlayTest, WalkingOffOnceTheGuardTurnedIsShotFromThePostHandsDown)
