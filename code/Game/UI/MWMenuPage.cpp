@@ -16,9 +16,12 @@
 
 namespace {
 MWMenuPage::Observer gObserver = nullptr;
-}
+MWMenuPage::PageObserver gPageObserver = nullptr;
+} // namespace
 
 void MWMenuPage::SetObserver(Observer observer) { gObserver = observer; }
+
+void MWMenuPage::SetPageObserver(PageObserver observer) { gPageObserver = observer; }
 
 MWMenuPage::MWMenuPage(MWMenu& owner, const char* pageName, bool horizontal)
     : menu(owner), input(owner.input), draw(VCDrawManager::gInstance),
@@ -137,6 +140,7 @@ bool MWMenuPage::Focused()
 {
     if (pass == 0) SDL_Log("Menu: %s page", name);
     if (gObserver) gObserver(name, pass);
+    if (gPageObserver) gPageObserver(*this);
     ++pass;
     if (WindowFocused) return true;
     lost = true;

@@ -46,6 +46,9 @@ public:
     // Told at the start of every pass of every page (tests script their input through it).
     using Observer = void (*)(const char* page, uint32_t pass);
     static void SetObserver(Observer observer);
+    // Told after it, with the page itself (tests read what a page lists).
+    using PageObserver = void (*)(MWMenuPage& page);
+    static void SetPageObserver(PageObserver observer);
 
     // The window lays buttons out in a row when horizontal, in a column otherwise.
     MWMenuPage(MWMenu& menu, const char* name, bool horizontal = false);
