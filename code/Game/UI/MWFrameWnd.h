@@ -44,6 +44,7 @@ public:
 
     size_t GetHighlighted() const { return m_highlighted; }
     size_t GetFocused() const { return m_focused; }
+    const std::vector<MWWidgetFocusable*>& GetLists() const { return m_lists; }
 
     uint32_t previousButtonCode;
     uint32_t nextButtonCode;

@@ -16,9 +16,12 @@
 
 namespace {
 MWMenuPage::Observer gObserver = nullptr;
-}
+MWMenuPage::PageObserver gPageObserver = nullptr;
+} // namespace
 
 void MWMenuPage::SetObserver(Observer observer) { gObserver = observer; }
+
+void MWMenuPage::SetPageObserver(PageObserver observer) { gPageObserver = observer; }
 
 MWMenuPage::MWMenuPage(MWMenu& owner, const char* pageName, bool horizontal)
     : menu(owner), input(owner.input), draw(VCDrawManager::gInstance),
@@ -137,6 +140,7 @@ bool MWMenuPage::Focused()
 {
     if (pass == 0) SDL_Log("Menu: %s page", name);
     if (gObserver) gObserver(name, pass);
+    if (gPageObserver) gPageObserver(*this);
     ++pass;
     if (WindowFocused) return true;
     lost = true;
@@ -148,9 +152,32 @@ bool MWMenuPage::Focused()
     return false;
 }
 
+void MWMenuPage::HoldBackHeldKeys()
+{
+    for (size_t key = 0; key < keys.size(); ++key)
+        m_heldBack[key] = keys[key] == 0 && input->IsKeyHeld(static_cast<uint8_t>(key)) ? 1 : 0;
+}
+
+void MWMenuPage::ReleaseHeldBack()
+{
+    // Once the queue is empty every record of a key released meanwhile has been applied.
+    const bool drained = input->GetEventCount() == 0;
+    for (size_t key = 0; key < keys.size(); ++key) {
+        if (m_heldBack[key] == 0) continue;
+        keys[key] = 0;
+        if (drained && !input->IsKeyHeld(static_cast<uint8_t>(key))) m_heldBack[key] = 0;
+    }
+}
+
 VCUIEvent* MWMenuPage::NextInput()
 {
-    if (input != nullptr) input->PopEvent(record, keys.data());
+    if (input != nullptr) {
+        if (!m_tookInput || input->GetTakeCount() != m_takeCount) HoldBackHeldKeys();
+        input->PopEvent(record, keys.data());
+        ReleaseHeldBack();
+        m_takeCount = input->GetTakeCount();
+        m_tookInput = true;
+    }
     VCUIEvent* chain = ui.ProcessInput(record, keys.data(), false);
     record.dx = record.dy = record.wheel = 0;
     return chain;

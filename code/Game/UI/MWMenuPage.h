@@ -46,6 +46,9 @@ public:
     // Told at the start of every pass of every page (tests script their input through it).
     using Observer = void (*)(const char* page, uint32_t pass);
     static void SetObserver(Observer observer);
+    // Told after it, with the page itself (tests read what a page lists).
+    using PageObserver = void (*)(MWMenuPage& page);
+    static void SetPageObserver(PageObserver observer);
 
     // The window lays buttons out in a row when horizontal, in a column otherwise.
     MWMenuPage(MWMenu& menu, const char* name, bool horizontal = false);
@@ -87,7 +90,9 @@ public:
     // While away the page's last picture is presented again at each pass's sleep.
     bool Running() const;
     bool Focused();
-    // Applies the oldest queued input and answers the root's events.
+    // Applies the oldest queued input and answers the root's events. A key already held when the
+    // page takes input after anything else took it (its opening, a nested page, a movie) stays up
+    // for the page until it is released: its repeated key-downs are no press of this page's.
     VCUIEvent* NextInput();
     bool MoreInput() const;
     bool ReadyToDraw();
@@ -110,9 +115,16 @@ public:
     bool done = false;
 
 private:
+    void HoldBackHeldKeys();
+    void ReleaseHeldBack();
+
     struct LoadedFont {
         std::unique_ptr<VCFont> font;
         std::unique_ptr<VCFontRenderer> renderer;
     };
     std::vector<LoadedFont> m_fonts;
+    // The keys held from before, and the input's take count after this page's last pop.
+    std::array<uint8_t, 256> m_heldBack{};
+    uint32_t m_takeCount = 0;
+    bool m_tookInput = false;
 };

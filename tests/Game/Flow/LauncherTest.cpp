@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -362,6 +363,61 @@ TEST_F(LauncherTest, ATapWithinOnePassEndsTheKeyWait)
     EXPECT_EQ(RunLauncher(), 0);
     EXPECT_EQ(Steps({"result"}), std::vector<std::string>{"result 5"});
     EXPECT_TRUE(gWaitEndedByKey);
+}
+
+// Escape held down goes back one page only: the key-downs its repeat queues while the next page
+// opens under it are no press of that page's (the main menu's leave would end the game). Once the
+// key is up, a fresh press goes back again.
+TEST_F(LauncherTest, AHeldEscapeGoesBackOnePageOnly)
+{
+    WriteCampaign("ridge.cpg", kCampaign);
+    const auto push = [](uint32_t type) {
+        return [type] { MWMenu::Current()->input->PushSdlEvent(Key(type, SDL_SCANCODE_ESCAPE)); };
+    };
+    struct Case {
+        const char* what;
+        // How the script reaches the page left with Escape: the main menu's and the mission
+        // menu's buttons (the button'th enabled one).
+        std::vector<std::pair<const char*, int>> path;
+        const char* heldOn;
+        const char* backOn;
+        // The pages opened; the last one is closed by the script.
+        std::vector<std::string> opened;
+    } cases[] = {
+        {"Open a ride back to the mission menu",
+         {{"main", 0}, {"mission", 1}},
+         "load",
+         "mission",
+         {"main", "mission", "load", "main"}},
+        {"the picture show back to the main menu",
+         {{"main", 2}},
+         "movies",
+         "main",
+         {"main", "movies"}},
+        {"the mission menu back to the main menu",
+         {{"main", 0}},
+         "mission",
+         "main",
+         {"main", "mission", "main"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script.steps.clear();
+        script.opened.clear();
+        script.unscripted.clear();
+        for (const auto& [page, button] : c.path) script.Choose(page, button);
+        script.Keys(c.heldOn, {}, 1, push(SDL_KEYDOWN));
+        // The held key's repeat, a key-down at each pass of the page beneath, then its release.
+        for (int repeat = 0; repeat < 4; ++repeat) script.Keys(c.backOn, {}, 1, push(SDL_KEYDOWN));
+        script.Keys(c.backOn, {}, 1, push(SDL_KEYUP));
+        // A fresh press on the mission menu leaves it; the main menu is closed.
+        if (std::string(c.backOn) == "mission") script.Keys(c.backOn, {SDL_SCANCODE_ESCAPE}, 1);
+        script.Close("main", 1);
+        EXPECT_EQ(RunLauncher(), 0);
+        EXPECT_TRUE(script.steps.empty());
+        EXPECT_TRUE(script.unscripted.empty()) << script.unscripted.front();
+        EXPECT_EQ(script.opened, c.opened);
+    }
 }
 
 TEST(LauncherRoutinesTest, NarrowToWide)

@@ -6,6 +6,7 @@
 #include "VCLIBNG/Input/VCInput.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 
 uint8_t gInputActive = 1;
@@ -23,6 +24,9 @@ VCMouseInput gOwnMouse;
 // The typed characters of the command line, oldest first, kept only while text input is on.
 std::deque<char> gTypedCharacters;
 bool gTextInputOn = false;
+// Per key index, down by the last key record pushed.
+std::array<uint8_t, kKeyDownArraySize> gKeyHeld{};
+uint32_t gTakeCount = 0;
 
 constexpr uint8_t kButtonLeft = 1;
 constexpr uint8_t kButtonMiddle = 2;
@@ -61,6 +65,7 @@ VCThreadedInput::VCThreadedInput()
     gSpecialCursor = 0;
     gInputQueue.RemoveAll();
     gOwnMouse = VCMouseInput{};
+    gKeyHeld.fill(0);
     SetInputActiveFlag(&gInputActive);
     SetTextInput(false);
 }
@@ -87,6 +92,7 @@ void VCThreadedInput::PushSdlEvent(const SDL_Event& event)
         if (index == 0) return;
         record.value1 = index;
         record.value2 = event.key.keysym.sym;
+        gKeyHeld[index] = event.type == SDL_KEYDOWN ? 1 : 0;
         gInputQueue.AddTail(record);
         return; // keys leave the input's own state alone
     }
@@ -187,6 +193,7 @@ void VCThreadedInput::Decode(const VCInputEvent& record, VCMouseInput& mouse, ui
 
 bool VCThreadedInput::PopEvent(VCMouseInput& mouse, uint8_t* keyDown)
 {
+    ++gTakeCount;
     if (gInputQueue.IsEmpty()) return false;
     const VCInputEvent* oldest = gInputQueue.GetAt(0);
     if (oldest == nullptr) return false;
@@ -199,13 +206,21 @@ uint32_t VCThreadedInput::GetEventCount() const { return gInputQueue.GetCount();
 
 bool VCThreadedInput::ClearEvents()
 {
+    ++gTakeCount;
     gInputQueue.RemoveAll();
     return true;
 }
 
+bool VCThreadedInput::IsKeyHeld(uint8_t index) const { return gKeyHeld[index] != 0; }
+
+uint32_t VCThreadedInput::GetTakeCount() const { return gTakeCount; }
+
 void VCThreadedInput::SetInputActive(uint8_t active)
 {
-    if (active == 1 && !gInputActive) gInputQueue.RemoveAll();
+    if (active == 1 && !gInputActive) {
+        gInputQueue.RemoveAll();
+        ++gTakeCount;
+    }
     gInputActive = active;
 }
 

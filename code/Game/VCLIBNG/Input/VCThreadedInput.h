@@ -51,6 +51,13 @@ public:
     bool PopEvent(VCMouseInput& mouse, uint8_t* keyDown);
     uint32_t GetEventCount() const;
     bool ClearEvents();
+    // Whether the key of the index is down by the records pushed so far, popped or not (emptying
+    // the queue does not release it). A page that opens while a key is held tells by it the
+    // key's repeated key-downs from a press of its own.
+    bool IsKeyHeld(uint8_t index) const;
+    // Counts every pop and every emptying of the queue: a consumer that finds it moved on since
+    // its own last pop knows that input was taken or dropped elsewhere in between.
+    uint32_t GetTakeCount() const;
     // Switching input on drops what was queued while it was off.
     void SetInputActive(uint8_t active);
     int32_t TakeWheelStep();

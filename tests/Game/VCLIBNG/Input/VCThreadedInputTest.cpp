@@ -81,6 +81,31 @@ TEST_F(VCThreadedInputTest, KeysQueueTheirIndexAndKeyCode)
     EXPECT_EQ(input.GetOwnMouse().left, 0) << "keys leave the input's own state alone";
 }
 
+// A key is held from its key-down's push to its key-up's, whether the records were popped or
+// dropped; every pop and every emptying of the queue moves the take count on.
+TEST_F(VCThreadedInputTest, HeldKeysFollowThePushesAndTakesAreCounted)
+{
+    constexpr uint8_t kEscape = 1;
+    EXPECT_FALSE(input.IsKeyHeld(kEscape));
+    uint32_t takes = input.GetTakeCount();
+    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+    EXPECT_TRUE(input.IsKeyHeld(kEscape)) << "down before it is popped";
+    EXPECT_EQ(input.GetTakeCount(), takes) << "a push takes nothing";
+    input.ClearEvents();
+    EXPECT_TRUE(input.IsKeyHeld(kEscape)) << "dropping the record does not release the key";
+    EXPECT_EQ(input.GetTakeCount(), ++takes);
+    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)); // its repeat
+    EXPECT_EQ(PopAll(), 1);
+    EXPECT_EQ(input.GetTakeCount(), takes += 2) << "the pop, and the one that found nothing";
+    input.PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
+    EXPECT_FALSE(input.IsKeyHeld(kEscape));
+    EXPECT_EQ(input.GetEventCount(), 1u);
+    input.SetInputActive(0);
+    input.SetInputActive(1);
+    EXPECT_EQ(input.GetEventCount(), 0u);
+    EXPECT_EQ(input.GetTakeCount(), ++takes) << "switching input on empties the queue";
+}
+
 TEST_F(VCThreadedInputTest, OnlyThePressedButtonStaysAndAnyReleaseClearsAll)
 {
     struct Case {
