@@ -1,10 +1,11 @@
-// Every fence of the three sample missions stops walkers and never strands one: Brannock, sent
-// by clicks as a player sends him, walks a tour of places on both sides of each fence run,
-// each place straight across the fence from the one before or past it, near the fence and
-// further off. Every walk must end where it was clicked, and no step of his goes through a
-// fence. Played at the first zoom (the view scrolled with the arrow keys to each place) and
-// zoomed out (the whole ground in view), the routes found by the path finder's own thread. The
-// same pairs, each way, are routed by the path finder on all three missions' ground.
+// Every fence of the three sample missions stops walkers and never strands one. At Quarry Ridge
+// Brannock, sent by clicks as a player sends him, walks a tour of places on both sides of each
+// fence run, each place straight across the fence from the one before or past it, near the
+// fence and further off: every walk must end where it was clicked, and no step of his goes
+// through a fence. Played at the first zoom (the view scrolled with the arrow keys to each
+// place) and zoomed out (the whole ground in view), the routes found by the path finder's own
+// thread. The tours of all three missions, each pair both ways, are routed by the path finder
+// on the mission's loaded ground for both footprints.
 #include "AI/MWPathFinder.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
@@ -198,12 +199,6 @@ protected:
             const LevelPoint goal = next < tour.size() ? tour[next] : LevelPoint{};
             const VCGeoPoint2D onScreen((goal.x - camera.x) * world.zoom,
                                         (goal.y - camera.y) * world.zoom);
-            if (frame % 500 == 0)
-                std::printf("frame %u: phase %d, place %zu, camera (%.0f, %.0f), pointer (%.0f, "
-                            "%.0f)\n",
-                            frame, int(phase), next, camera.x, camera.y, world.lastWorldPoint.x,
-                            world.lastWorldPoint.y);
-            std::fflush(stdout);
             switch (phase) {
             case Phase::Starting:
                 if (frame < 30) return;
