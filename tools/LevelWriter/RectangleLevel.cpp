@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -76,14 +77,14 @@ RectangleLevel RectangleLevel::Generate(const RectangleLevelOptions& options)
 RectangleLevel RectangleLevel::FromRectangles(uint16_t width, uint16_t height,
                                               std::vector<LevelRectangle> rectangles,
                                               std::vector<std::pair<float, float>> footprints,
-                                              float maxLinkLength)
+                                              float maxLinkLength, float maxSideGap)
 {
     RectangleLevel level;
     level.width = width;
     level.height = height;
     level.rectangles = std::move(rectangles);
     level.graph.footprints = std::move(footprints);
-    level.BuildGraph(maxLinkLength);
+    level.BuildGraph(maxLinkLength, maxSideGap);
     return level;
 }
 
@@ -107,7 +108,7 @@ bool RectangleLevel::IsSweepFree(float ax, float ay, float bx, float by, size_t 
     return true;
 }
 
-void RectangleLevel::BuildGraph(float maxLinkLength)
+void RectangleLevel::BuildGraph(float maxLinkLength, float maxSideGap)
 {
     const size_t classes = graph.footprints.size();
     graph.layers.assign(2, {});
@@ -122,12 +123,7 @@ void RectangleLevel::BuildGraph(float maxLinkLength)
         const int16_t insideX[4] = {1, -1, -1, 1};
         const int16_t insideY[4] = {1, 1, -1, -1};
         PathGraph::Group group;
-        for (int c = 0; c < 4; ++c) {
-            PathGraphNode node;
-            node.x = xs[c];
-            node.y = ys[c];
-            node.firstX = static_cast<int16_t>(-insideY[c]);
-            node.secondY = insideX[c];
+        const auto add = [&](PathGraphNode node) {
             for (size_t k = 0; k < classes; ++k) {
                 uint8_t mask = 0;
                 for (uint8_t bit : kCorners) {
@@ -138,9 +134,38 @@ void RectangleLevel::BuildGraph(float maxLinkLength)
                 }
                 node.freeCorners.push_back(mask);
             }
-            refs.push_back({0, 0, static_cast<uint16_t>(i), static_cast<uint16_t>(c)});
-            group.push_back(node);
+            refs.push_back({0, 0, static_cast<uint16_t>(i), static_cast<uint16_t>(group.size())});
+            group.push_back(std::move(node));
+        };
+        for (int c = 0; c < 4; ++c) {
+            PathGraphNode node;
+            node.x = xs[c];
+            node.y = ys[c];
+            node.firstX = static_cast<int16_t>(-insideY[c]);
+            node.secondY = insideX[c];
+            add(std::move(node));
         }
+        // Along a long side, nodes between its corners: the search seeds only nodes near the
+        // start and the goal, so a walk straight across the middle of a long wall finds one
+        // there to set out from. Both edges of such a node run along the side, so only the
+        // side's outer half is open.
+        if (maxSideGap > 0)
+            for (int c = 0; c < 4; ++c) {
+                const int x0 = xs[c], y0 = ys[c], x1 = xs[(c + 1) % 4], y1 = ys[(c + 1) % 4];
+                const int length = std::abs(x1 - x0) + std::abs(y1 - y0);
+                const int pieces = static_cast<int>(std::ceil(float(length) / maxSideGap));
+                // The side's direction, clockwise round the rectangle, turned round.
+                const int16_t ex = static_cast<int16_t>(x1 > x0 ? -1 : x1 < x0 ? 1 : 0);
+                const int16_t ey = static_cast<int16_t>(y1 > y0 ? -1 : y1 < y0 ? 1 : 0);
+                for (int p = 1; p < pieces; ++p) {
+                    PathGraphNode node;
+                    node.x = static_cast<int16_t>(x0 + (x1 - x0) * p / pieces);
+                    node.y = static_cast<int16_t>(y0 + (y1 - y0) * p / pieces);
+                    node.firstX = node.secondX = ex;
+                    node.firstY = node.secondY = ey;
+                    add(std::move(node));
+                }
+            }
         area.push_back(std::move(group));
     }
     graph.layers[0].push_back(std::move(area));

@@ -1,8 +1,9 @@
 // Generates levels of axis-aligned rectangles with their path graph: one walkable area over the
 // whole level (plus the empty lift layer), the rectangles as blocking polygons, a node at each
-// rectangle's outer corners, free corners per footprint class, and links with corner tables
-// wherever a footprint sweeps straight between two corners (cost: the distance between the
-// nodes). The area is the first sector the motion hunk creates, so its id 0 is the area's key.
+// rectangle's outer corners (and along its long sides when asked), free corners per footprint
+// class, and links with corner tables wherever a footprint sweeps straight between two corners
+// (cost: the distance between the nodes). The area is the first sector the motion hunk
+// creates, so its id 0 is the area's key.
 #pragma once
 
 #include <cstdint>
@@ -35,11 +36,12 @@ class RectangleLevel {
 public:
     // Rectangles placed at random (fewer when they do not fit), then the graph.
     static RectangleLevel Generate(const RectangleLevelOptions& options);
-    // The graph for the given rectangles.
+    // The graph for the given rectangles; with `maxSideGap` a side longer than it also has
+    // nodes along it, no two further apart than that (0: nodes at the corners only).
     static RectangleLevel FromRectangles(uint16_t width, uint16_t height,
                                          std::vector<LevelRectangle> rectangles,
                                          std::vector<std::pair<float, float>> footprints,
-                                         float maxLinkLength = 0.0f);
+                                         float maxLinkLength = 0.0f, float maxSideGap = 0.0f);
 
     // Whether the box of half size (w - 1, h - 1) round the point stays inside the level and off
     // every rectangle.
@@ -58,5 +60,5 @@ public:
     PathGraph graph;
 
 private:
-    void BuildGraph(float maxLinkLength);
+    void BuildGraph(float maxLinkLength, float maxSideGap);
 };

@@ -194,7 +194,8 @@ LevelBytes SampleCampLevel::Motion()
     std::vector<LevelRectangle> blocks = SampleLevel::Blocks();
     for (const SampleFenceRun& run : kFences) blocks.push_back(SampleLevel::FenceBlock(run));
     const RectangleLevel ground = RectangleLevel::FromRectangles(L::kWidth, L::kHeight, blocks,
-                                                                 {{8.0f, 8.0f}, {16.0f, 12.0f}});
+                                                                 {{8.0f, 8.0f}, {16.0f, 12.0f}},
+                                                                 0.0f, SampleLevel::kSideNodeGap);
     std::vector<GeometryHunkWriter::MotionLayer> layers = ground.MotionLayers();
     const auto box = [](const SampleBox& b) -> LevelPolygon {
         return {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};

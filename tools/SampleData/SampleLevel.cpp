@@ -123,8 +123,8 @@ LevelBytes SampleLevel::Motion(const std::vector<LevelRectangle>& blocks)
 {
     std::vector<LevelRectangle> all = Blocks();
     all.insert(all.end(), blocks.begin(), blocks.end());
-    const RectangleLevel level =
-        RectangleLevel::FromRectangles(L::kWidth, L::kHeight, all, {{8.0f, 8.0f}, {16.0f, 12.0f}});
+    const RectangleLevel level = RectangleLevel::FromRectangles(
+        L::kWidth, L::kHeight, all, {{8.0f, 8.0f}, {16.0f, 12.0f}}, 0.0f, kSideNodeGap);
     return level.MoveHunk();
 }
 

@@ -59,6 +59,11 @@ public:
     static LevelBytes Materials(const std::vector<MaterialZoneRecord>& more = {});
     // The ground with those blocks and the further ones closed to walking.
     static LevelBytes Motion(const std::vector<LevelRectangle>& blocks = {});
+    // The path graph's nodes along the blocks' long sides lie no further apart than this: a
+    // route is sought only from nodes within 200 of the box round the walk's two ends, so a
+    // member sent straight across the middle of a long fence finds them beside it on both
+    // sides, and the graph leads him round its end or through its gate.
+    static constexpr float kSideNodeGap = 160.0f;
     // The building as a sight obstacle, then the further ones.
     static LevelBytes Sight(const std::vector<SightObstacleRecord>& more = {});
     // A box-shaped sight obstacle over the ground rectangle, `top` high.

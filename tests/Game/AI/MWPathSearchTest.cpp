@@ -522,3 +522,49 @@ TEST(PathSearchTest, WallsAtTheLevelEdge)
 }
 
 } // namespace
+
+// A long wall crossed at its middle, far from both its ends: with nodes at its corners only
+// the search finds none within its reach and gives no route; with nodes along its sides it
+// sets out from those beside the start, goes round an end and comes to the goal, no leg of the
+// route meeting the wall. The wall stands along y and along x, the goal straight across or
+// aslant, near the wall and further off, for both footprints.
+TEST(PathSearchTest, NodesAlongAWallsSidesLeadRoundItFromItsMiddle)
+{
+    const struct {
+        LevelRectangle wall;
+        VCGeoPoint2D start, goal;
+    } cases[] = {
+        {{500, 100, 504, 900}, P(440, 500), P(560, 500)},
+        {{500, 100, 504, 900}, P(560, 420), P(470, 620)},
+        {{500, 100, 504, 900}, P(300, 480), P(700, 520)},
+        {{100, 500, 900, 504}, P(500, 440), P(500, 560)},
+        {{100, 500, 900, 504}, P(380, 560), P(620, 470)},
+        {{100, 500, 900, 504}, P(600, 300), P(600, 700)},
+    };
+    for (const auto& c : cases)
+        for (uint16_t footprint : {0, 1}) {
+            SCOPED_TRACE(testing::Message()
+                         << "wall " << c.wall.x0 << "," << c.wall.y0 << "-" << c.wall.x1 << ","
+                         << c.wall.y1 << ", start " << c.start.x << "," << c.start.y
+                         << ", footprint " << footprint);
+            const std::vector<std::pair<float, float>> footprints = {{8, 8}, {16, 12}};
+            PathWorld cornersOnly;
+            ASSERT_TRUE(
+                cornersOnly.Load(RectangleLevel::FromRectangles(1024, 1024, {c.wall}, footprints)));
+            EXPECT_FALSE(cornersOnly.finder.FindPath(0, 0, footprint, c.start, c.goal, 0));
+            const RectangleLevel level =
+                RectangleLevel::FromRectangles(1024, 1024, {c.wall}, footprints, 0.0f, 160.0f);
+            PathWorld world;
+            ASSERT_TRUE(world.Load(level));
+            ASSERT_TRUE(world.finder.FindPath(0, 0, footprint, c.start, c.goal, 0));
+            const Route route = world.Route();
+            ASSERT_GE(route.size(), 3u);
+            EXPECT_EQ(route.front(), c.start);
+            EXPECT_EQ(route.back(), c.goal);
+            for (size_t k = 0; k + 1 < route.size(); ++k)
+                EXPECT_TRUE(level.IsSweepFree(route[k].x, route[k].y, route[k + 1].x,
+                                              route[k + 1].y, footprint))
+                    << "leg " << k << " from " << route[k].x << "," << route[k].y << " to "
+                    << route[k + 1].x << "," << route[k + 1].y;
+        }
+}
