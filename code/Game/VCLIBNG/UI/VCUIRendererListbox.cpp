@@ -56,7 +56,8 @@ void VCUIRendererListbox::SetScroll(uint16_t firstLine, uint16_t count)
 {
     itemCount = count;
     const uint32_t visible = GetVisibleLineCount();
-    if (visible > count) {
+    // An empty list is wholly shown, also in a box too short for a line (no share of nothing).
+    if (count == 0 || visible > count) {
         thumbSize = 1.0f;
         thumbPosition = 0.0f;
     } else {

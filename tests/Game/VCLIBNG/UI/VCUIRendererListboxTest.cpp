@@ -153,6 +153,18 @@ TEST_F(ListRendererTest, ShortScrollBarDrawsItsEndsOverlapping)
     EXPECT_EQ(Pixel(100, 16), kBackground);
 }
 
+TEST_F(ListRendererTest, AnEmptyListInABoxOfNoWholeLineHasTheWholeTrackForItsThumb)
+{
+    VCUIRendererListbox tiny;
+    Place(tiny, 4.0f); // less than one 6-pixel line: no line shows
+    ASSERT_EQ(tiny.GetVisibleLineCount(), 0u);
+    tiny.SetScroll(0, 0);
+    const VCGeoBoundingBox2D thumb = tiny.GetThumbBox();
+    EXPECT_FLOAT_EQ(thumb.min.y, 11.0f);
+    EXPECT_FLOAT_EQ(thumb.max.y - thumb.min.y, 2.0f);
+    EXPECT_EQ(tiny.GetPixelsPerItem(), 0u);
+}
+
 TEST_F(ListRendererTest, ScrollBarSurfacesGoWithTheRenderer)
 {
     list->SetScroll(2, 16);
