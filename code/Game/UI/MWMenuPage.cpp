@@ -160,12 +160,11 @@ void MWMenuPage::HoldBackHeldKeys()
 
 void MWMenuPage::ReleaseHeldBack()
 {
-    // Once the queue is empty every record of a key released meanwhile has been applied.
-    const bool drained = input->GetEventCount() == 0;
+    // A held-over key is let go by its own key-up record; a press queued after that one is fresh.
     for (size_t key = 0; key < keys.size(); ++key) {
         if (m_heldBack[key] == 0) continue;
         keys[key] = 0;
-        if (drained && !input->IsKeyHeld(static_cast<uint8_t>(key))) m_heldBack[key] = 0;
+        if (!input->IsKeyHeld(static_cast<uint8_t>(key))) m_heldBack[key] = 0;
     }
 }
 

@@ -420,6 +420,28 @@ TEST_F(LauncherTest, AHeldEscapeGoesBackOnePageOnly)
     }
 }
 
+// A tap of Escape that leaves a page, its release and the next press queued once the page
+// beneath is back but before it takes input (a quick player, a slow machine): that press is the
+// page beneath's own, and it goes back again.
+TEST_F(LauncherTest, AFreshEscapeQueuedBeforeThePageBeneathTakesInputGoesBackAgain)
+{
+    WriteCampaign("ridge.cpg", kCampaign);
+    const auto push = [](std::vector<uint32_t> types) {
+        return [types] {
+            for (uint32_t type : types)
+                MWMenu::Current()->input->PushSdlEvent(Key(type, SDL_SCANCODE_ESCAPE));
+        };
+    };
+    script.Choose("main", 0).Choose("mission", 1);
+    script.Keys("load", {}, 1, push({SDL_KEYDOWN}));
+    script.Keys("mission", {}, 1, push({SDL_KEYUP, SDL_KEYDOWN}));
+    script.Keys("main", {}, 1, push({SDL_KEYUP}));
+    script.Close("main", 1);
+    EXPECT_EQ(RunLauncher(), 0);
+    EXPECT_TRUE(script.steps.empty());
+    EXPECT_EQ(script.opened, (std::vector<std::string>{"main", "mission", "load", "main"}));
+}
+
 TEST(LauncherRoutinesTest, NarrowToWide)
 {
     EXPECT_EQ(NarrowToWide(std::string(63, 'a')), std::u16string(63, u'a'));

@@ -24,7 +24,7 @@ VCMouseInput gOwnMouse;
 // The typed characters of the command line, oldest first, kept only while text input is on.
 std::deque<char> gTypedCharacters;
 bool gTextInputOn = false;
-// Per key index, down by the last key record pushed.
+// Per key index, down by the last key record taken off the queue (popped, or dropped with it).
 std::array<uint8_t, kKeyDownArraySize> gKeyHeld{};
 uint32_t gTakeCount = 0;
 
@@ -92,7 +92,6 @@ void VCThreadedInput::PushSdlEvent(const SDL_Event& event)
         if (index == 0) return;
         record.value1 = index;
         record.value2 = event.key.keysym.sym;
-        gKeyHeld[index] = event.type == SDL_KEYDOWN ? 1 : 0;
         gInputQueue.AddTail(record);
         return; // keys leave the input's own state alone
     }
@@ -198,8 +197,22 @@ bool VCThreadedInput::PopEvent(VCMouseInput& mouse, uint8_t* keyDown)
     const VCInputEvent* oldest = gInputQueue.GetAt(0);
     if (oldest == nullptr) return false;
     Decode(*oldest, mouse, keyDown, true);
+    Decode(*oldest, mouse, gKeyHeld.data(), true);
     gInputQueue.RemoveHead();
     return true;
+}
+
+void VCThreadedInput::DropQueue()
+{
+    // The dropped key records count as taken: a key whose press was dropped is still down.
+    VCMouseInput ignored;
+    const uint32_t count = gInputQueue.GetCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        const VCInputEvent* record = gInputQueue.GetAt(static_cast<int32_t>(i));
+        if (record != nullptr && (record->type == SDL_KEYDOWN || record->type == SDL_KEYUP))
+            Decode(*record, ignored, gKeyHeld.data(), true);
+    }
+    gInputQueue.RemoveAll();
 }
 
 uint32_t VCThreadedInput::GetEventCount() const { return gInputQueue.GetCount(); }
@@ -207,7 +220,7 @@ uint32_t VCThreadedInput::GetEventCount() const { return gInputQueue.GetCount();
 bool VCThreadedInput::ClearEvents()
 {
     ++gTakeCount;
-    gInputQueue.RemoveAll();
+    DropQueue();
     return true;
 }
 
@@ -218,7 +231,7 @@ uint32_t VCThreadedInput::GetTakeCount() const { return gTakeCount; }
 void VCThreadedInput::SetInputActive(uint8_t active)
 {
     if (active == 1 && !gInputActive) {
-        gInputQueue.RemoveAll();
+        DropQueue();
         ++gTakeCount;
     }
     gInputActive = active;

@@ -51,9 +51,10 @@ public:
     bool PopEvent(VCMouseInput& mouse, uint8_t* keyDown);
     uint32_t GetEventCount() const;
     bool ClearEvents();
-    // Whether the key of the index is down by the records pushed so far, popped or not (emptying
-    // the queue does not release it). A page that opens while a key is held tells by it the
-    // key's repeated key-downs from a press of its own.
+    // Whether the key of the index is down by the records taken off the queue so far, popped or
+    // dropped with the queue; a press still queued is not. A page that takes input after another
+    // tells by it a key held over from there, whose repeated key-downs are no press of its own,
+    // from a fresh press queued before its first pass.
     bool IsKeyHeld(uint8_t index) const;
     // Counts every pop and every emptying of the queue: a consumer that finds it moved on since
     // its own last pop knows that input was taken or dropped elsewhere in between.
@@ -76,6 +77,7 @@ public:
 
 private:
     static void KeepTypedCharacters(const SDL_Event& event);
+    static void DropQueue();
     static void Decode(const VCInputEvent& record, VCMouseInput& mouse, uint8_t* keyDown,
                        bool popping);
 };

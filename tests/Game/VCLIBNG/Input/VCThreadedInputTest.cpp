@@ -83,27 +83,34 @@ TEST_F(VCThreadedInputTest, KeysQueueTheirIndexAndKeyCode)
 
 // A key is held from its key-down's push to its key-up's, whether the records were popped or
 // dropped; every pop and every emptying of the queue moves the take count on.
-TEST_F(VCThreadedInputTest, HeldKeysFollowThePushesAndTakesAreCounted)
+TEST_F(VCThreadedInputTest, HeldKeysFollowTheTakenRecordsAndTakesAreCounted)
 {
     constexpr uint8_t kEscape = 1;
     EXPECT_FALSE(input.IsKeyHeld(kEscape));
     uint32_t takes = input.GetTakeCount();
     input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
-    EXPECT_TRUE(input.IsKeyHeld(kEscape)) << "down before it is popped";
+    EXPECT_FALSE(input.IsKeyHeld(kEscape)) << "a press still queued is nobody's yet";
     EXPECT_EQ(input.GetTakeCount(), takes) << "a push takes nothing";
     input.ClearEvents();
-    EXPECT_TRUE(input.IsKeyHeld(kEscape)) << "dropping the record does not release the key";
+    EXPECT_TRUE(input.IsKeyHeld(kEscape)) << "a dropped press leaves the key down";
     EXPECT_EQ(input.GetTakeCount(), ++takes);
     input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)); // its repeat
     EXPECT_EQ(PopAll(), 1);
+    EXPECT_TRUE(input.IsKeyHeld(kEscape));
     EXPECT_EQ(input.GetTakeCount(), takes += 2) << "the pop, and the one that found nothing";
     input.PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
+    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)); // a fresh press behind the release
+    EXPECT_TRUE(input.IsKeyHeld(kEscape)) << "released only once the key-up is taken";
+    VCMouseInput mouse;
+    std::array<uint8_t, kKeyDownArraySize> keys{};
+    ASSERT_TRUE(input.PopEvent(mouse, keys.data()));
     EXPECT_FALSE(input.IsKeyHeld(kEscape));
     EXPECT_EQ(input.GetEventCount(), 1u);
     input.SetInputActive(0);
     input.SetInputActive(1);
     EXPECT_EQ(input.GetEventCount(), 0u);
-    EXPECT_EQ(input.GetTakeCount(), ++takes) << "switching input on empties the queue";
+    EXPECT_EQ(input.GetTakeCount(), takes + 2) << "switching input on empties the queue";
+    EXPECT_TRUE(input.IsKeyHeld(kEscape)) << "the fresh press went with the queue";
 }
 
 TEST_F(VCThreadedInputTest, OnlyThePressedButtonStaysAndAnyReleaseClearsAll)
