@@ -309,6 +309,11 @@ protected:
                 if (there && still >= kStopped) {
                     std::printf("frame %u: at %s after %u frames\n", frame, where(goal).c_str(),
                                 since);
+                    // The route the click gave him, as the path finder's thread found it.
+                    const std::string routeFault = RouteFault(given, goal, blocks);
+                    if (!routeFault.empty())
+                        faults.push_back("sent from " + where(from) + " to " + where(goal) + ": " +
+                                         routeFault);
                     ++arrived;
                     goOn();
                 } else if (!there && (still >= kStoodFrames || since > kWalkFrames)) {
