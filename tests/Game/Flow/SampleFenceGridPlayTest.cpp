@@ -4,9 +4,12 @@
 // fence and further off: every walk must end where it was clicked, and no step of his goes
 // through a fence. Played at the first zoom (the view scrolled with the arrow keys to each
 // place) and zoomed out (the whole ground in view), the routes found by the path finder's own
-// thread. The tours of all three missions, each pair both ways, are routed by the path finder
-// on the mission's loaded ground for both footprints.
+// thread. In the camp and in San Vado short tours, each from the mission's start, walk the
+// fences the soldiers do not watch the same way. The tours of all three missions, each pair both
+// ways, are routed by the path finder on the mission's loaded ground for both footprints.
 #include "AI/MWPathFinder.h"
+#include "AI/MWSequenceElement.h"
+#include "AI/MWStepCommands.h"
 #include "Elements/MWSprite.h"
 #include "Flow/MWGame.h"
 #include "Posse/MWBrannock.h"
@@ -21,7 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -67,13 +72,20 @@ bool IsOpenGround(const std::vector<LevelRectangle>& blocks, int x, int y)
 // The tour: for each fence run, places along it (a fifth, half and four fifths of the way on a
 // long run, its middle on a short one), each first on one side and then straight across on the
 // other, by turns near the fence and further off. The walk from one place across to the next
-// along the run crosses the fence too.
-std::vector<LevelPoint> Tour(const char* level)
+// along the run crosses the fence too. `first` and `count` pick the runs (in FenceRuns' order)
+// a shorter tour keeps to.
+std::vector<LevelPoint> Tour(const char* level, size_t first = 0, size_t count = SIZE_MAX)
 {
     const std::vector<LevelRectangle> blocks = Blocks(level);
+    const std::vector<SampleFenceRun> runs = FenceRuns(level);
     std::vector<LevelPoint> tour;
     int turn = 0;
-    for (const SampleFenceRun& run : FenceRuns(level)) {
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const SampleFenceRun& run = runs[i];
+        if (i < first || i - first >= count) {
+            turn += run.x1 - run.x0 + run.y1 - run.y0 >= 300 ? 3 : 1;
+            continue;
+        }
         const bool alongX = run.y0 == run.y1;
         const int from = alongX ? run.x0 : run.y0, to = alongX ? run.x1 : run.y1;
         const int length = to - from;
@@ -110,11 +122,37 @@ protected:
 
     void Press(uint32_t type, SDL_Scancode key) { input->PushSdlEvent(::Key(type, key)); }
 
-    void ExpectEveryWalkArrives(const char* level, bool zoomedOut)
+    // Whether a route starts at `from`, ends at `to` and none of its legs meets a block;
+    // otherwise what is wrong with it.
+    static std::string RouteFault(const std::vector<VCGeoPoint2D>& route, const LevelPoint& to,
+                                  const std::vector<LevelRectangle>& blocks)
     {
-        const std::vector<LevelPoint> tour = Tour(level);
+        if (route.size() < 2) return "no route";
+        if (std::fabs(route.back().x - to.x) > 1.0f || std::fabs(route.back().y - to.y) > 1.0f)
+            return "the route ends at (" + std::to_string(int(route.back().x)) + ", " +
+                   std::to_string(int(route.back().y)) + ")";
+        for (size_t k = 0; k + 1 < route.size(); ++k)
+            for (const LevelRectangle& r : blocks)
+                if (StepMeetsBox(route[k], route[k + 1], r))
+                    return "leg " + std::to_string(k) + " from (" +
+                           std::to_string(int(route[k].x)) + ", " +
+                           std::to_string(int(route[k].y)) + ") to (" +
+                           std::to_string(int(route[k + 1].x)) + ", " +
+                           std::to_string(int(route[k + 1].y)) + ") meets the block at (" +
+                           std::to_string(r.x0) + ", " + std::to_string(r.y0) + ")";
+        return {};
+    }
+
+    // The tour of the runs `first` to `first + count`, its first `places` places, walked by
+    // clicks; it must hold at least `fewest`.
+    void ExpectEveryWalkArrives(const char* level, bool zoomedOut, size_t first = 0,
+                                size_t count = SIZE_MAX, size_t fewest = 20,
+                                size_t places = SIZE_MAX)
+    {
+        std::vector<LevelPoint> tour = Tour(level, first, count);
+        tour.resize(std::min(tour.size(), places));
         const std::vector<LevelRectangle> blocks = Blocks(level);
-        ASSERT_GE(tour.size(), 20u);
+        ASSERT_GE(tour.size(), fewest);
         enum class Phase {
             Starting,
             Zooming,
@@ -133,8 +171,12 @@ protected:
         VCGeoPoint2D was, camera;
         // Where he stood when he was sent.
         LevelPoint from;
+        // His step when he was clicked on, and the route the click gave him: where he stood
+        // when it came, then its orders' points.
+        const MWSequenceElement* stepAtClick = nullptr;
+        std::vector<VCGeoPoint2D> given;
         std::vector<std::string> faults;
-        size_t arrived = 0, untaken = 0, marksAtClick = 0;
+        size_t arrived = 0, untaken = 0, marksAtClick = 0, routesSeen = 0;
         RecordedRun run;
         run.level = level;
         run.recording = "2 key tap 1\n";
@@ -166,6 +208,14 @@ protected:
             const uint32_t frame = game.framesRun;
             if (brannock == nullptr) return;
             const VCGeoPoint2D b = brannock->sprite->groundPoint;
+            if (brannock->health <= 0 && phase != Phase::Done) {
+                faults.push_back("frame " + std::to_string(frame) + ": shot at (" +
+                                 std::to_string(int(b.x)) + ", " + std::to_string(int(b.y)) +
+                                 ") on the way to " + where(tour[next]));
+                phase = Phase::Done;
+                QuitRequested = true;
+                return;
+            }
             if (started)
                 for (const LevelRectangle& r : blocks)
                     if (StepMeetsBox(was, b, r) && faults.size() < 40)
@@ -225,6 +275,8 @@ protected:
                     clickedAt = frame;
                     marksAtClick = world.groundMarks.marks.size();
                     from = LevelPoint{int16_t(std::lround(b.x)), int16_t(std::lround(b.y))};
+                    stepAtClick = brannock->currentStep;
+                    given.clear();
                     still = 0;
                     phase = Phase::Walking;
                     return;
@@ -237,6 +289,13 @@ protected:
             case Phase::Walking: {
                 const uint32_t since = frame - clickedAt;
                 if (world.groundMarks.marks.size() > marksAtClick) marked = true;
+                const MWSequenceElement* step = brannock->currentStep;
+                if (given.empty() && step != nullptr && step != stepAtClick &&
+                    step->command == MWStepCommand::kFollowPath && !step->orders.empty()) {
+                    given = {b};
+                    for (const auto& order : step->orders) given.push_back(order->point);
+                    ++routesSeen;
+                }
                 marksAtClick = std::min(marksAtClick, world.groundMarks.marks.size());
                 if (!marked && since > 20) {
                     // The click fell where the ground is not clicked (the portraits).
@@ -250,13 +309,20 @@ protected:
                 if (there && still >= kStopped) {
                     std::printf("frame %u: at %s after %u frames\n", frame, where(goal).c_str(),
                                 since);
+                    // The route the click gave him, as the path finder's thread found it.
+                    const std::string routeFault = RouteFault(given, goal, blocks);
+                    if (!routeFault.empty())
+                        faults.push_back("sent from " + where(from) + " to " + where(goal) + ": " +
+                                         routeFault);
                     ++arrived;
                     goOn();
                 } else if (!there && (still >= kStoodFrames || since > kWalkFrames)) {
+                    const std::string routeFault = RouteFault(given, goal, blocks);
                     faults.push_back(
                         std::string(still >= kStoodFrames ? "stood" : "still walking") + " at (" +
                         std::to_string(int(b.x)) + ", " + std::to_string(int(b.y)) +
-                        "), sent from " + where(from) + " to " + where(goal));
+                        "), sent from " + where(from) + " to " + where(goal) +
+                        (routeFault.empty() ? "" : ", " + routeFault));
                     std::printf("frame %u: %s\n", frame, faults.back().c_str());
                     goOn();
                 }
@@ -265,8 +331,8 @@ protected:
             case Phase::Done: return;
             }
         });
-        std::printf("%s, zoom %s: %zu places, %zu reached, %zu clicks not taken\n", level,
-                    zoomedOut ? "0.5" : "1", tour.size(), arrived, untaken);
+        std::printf("%s, zoom %s: %zu places, %zu reached, %zu clicks not taken, %zu routes seen\n",
+                    level, zoomedOut ? "0.5" : "1", tour.size(), arrived, untaken, routesSeen);
         for (const std::string& fault : faults) ADD_FAILURE() << fault;
         EXPECT_EQ(next, tour.size()) << "the tour stopped at place " << next;
         // A few places may lie under the portraits when the whole ground is in view; none at
@@ -312,13 +378,8 @@ protected:
                     }
                     ++routed;
                     EXPECT_EQ(route.front(), VCGeoPoint2D(from.x, from.y));
-                    EXPECT_EQ(route.back(), VCGeoPoint2D(to.x, to.y));
-                    for (size_t k = 0; k + 1 < route.size(); ++k)
-                        for (const LevelRectangle& r : blocks)
-                            EXPECT_FALSE(StepMeetsBox(route[k], route[k + 1], r))
-                                << "leg " << k << " from (" << route[k].x << ", " << route[k].y
-                                << ") to (" << route[k + 1].x << ", " << route[k + 1].y
-                                << ") meets the block at (" << r.x0 << ", " << r.y0 << ")";
+                    const std::string fault = RouteFault(route, to, blocks);
+                    EXPECT_TRUE(fault.empty()) << fault;
                 }
         std::printf("%s: %zu routes of %zu\n", level, routed, 4 * (tour.size() - 1));
     }
@@ -342,6 +403,85 @@ TEST_F(SampleFenceGridPlayTest, CampRoutesEveryPairOfTheTour)
 TEST_F(SampleFenceGridPlayTest, TownRoutesEveryPairOfTheTour)
 {
     ExpectEveryPairRouted(SampleTownLevel::kLevelName);
+}
+
+// Short tours from the mission's start, each over the fences of one stretch, on the ground the
+// soldiers do not watch: the road's fences (above the road only those west of the camp and the
+// square, the rest lying inside them), the yard's, and the camp's west side outside its fence and
+// the first places along its top and east side, before a soldier's round comes there.
+TEST_F(SampleFenceGridPlayTest, CampLowerRoadAtTheFirstZoom)
+{
+    ExpectEveryWalkArrives(Camp::kLevelName, false, 3, 3, 6);
+}
+
+TEST_F(SampleFenceGridPlayTest, CampLowerRoadZoomedOut)
+{
+    ExpectEveryWalkArrives(Camp::kLevelName, true, 3, 3, 6);
+}
+
+TEST_F(SampleFenceGridPlayTest, CampUpperRoadAtTheFirstZoom)
+{
+    ExpectEveryWalkArrives(Camp::kLevelName, false, 0, 3, 7, 7);
+}
+
+TEST_F(SampleFenceGridPlayTest, CampUpperRoadZoomedOut)
+{
+    ExpectEveryWalkArrives(Camp::kLevelName, true, 0, 3, 7, 7);
+}
+
+TEST_F(SampleFenceGridPlayTest, CampYardAtTheFirstZoom)
+{
+    ExpectEveryWalkArrives(Camp::kLevelName, false, 6, 1, 5);
+}
+
+TEST_F(SampleFenceGridPlayTest, CampYardZoomedOut)
+{
+    ExpectEveryWalkArrives(Camp::kLevelName, true, 6, 1, 5);
+}
+
+TEST_F(SampleFenceGridPlayTest, CampWestSideAtTheFirstZoom)
+{
+    ExpectEveryWalkArrives(Camp::kLevelName, false, 11, 3, 5);
+}
+
+TEST_F(SampleFenceGridPlayTest, CampWestSideZoomedOut)
+{
+    ExpectEveryWalkArrives(Camp::kLevelName, true, 11, 3, 5);
+}
+
+TEST_F(SampleFenceGridPlayTest, CampTopAndEastSideAtTheFirstZoom)
+{
+    ExpectEveryWalkArrives(Camp::kLevelName, false, 7, 2, 5, 5);
+}
+
+TEST_F(SampleFenceGridPlayTest, TownLowerRoadAtTheFirstZoom)
+{
+    ExpectEveryWalkArrives(SampleTownLevel::kLevelName, false, 3, 3, 6);
+}
+
+TEST_F(SampleFenceGridPlayTest, TownLowerRoadZoomedOut)
+{
+    ExpectEveryWalkArrives(SampleTownLevel::kLevelName, true, 3, 3, 6);
+}
+
+TEST_F(SampleFenceGridPlayTest, TownUpperRoadAtTheFirstZoom)
+{
+    ExpectEveryWalkArrives(SampleTownLevel::kLevelName, false, 0, 3, 8, 8);
+}
+
+TEST_F(SampleFenceGridPlayTest, TownUpperRoadZoomedOut)
+{
+    ExpectEveryWalkArrives(SampleTownLevel::kLevelName, true, 0, 3, 8, 8);
+}
+
+TEST_F(SampleFenceGridPlayTest, TownYardAtTheFirstZoom)
+{
+    ExpectEveryWalkArrives(SampleTownLevel::kLevelName, false, 6, 1, 6);
+}
+
+TEST_F(SampleFenceGridPlayTest, TownYardZoomedOut)
+{
+    ExpectEveryWalkArrives(SampleTownLevel::kLevelName, true, 6, 1, 6);
 }
 
 TEST_F(SampleFenceGridPlayTest, RidgeRoutesEveryPairOfTheTour)
