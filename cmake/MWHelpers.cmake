@@ -217,9 +217,11 @@ endfunction()
 # The environment of every test program. In a sanitizer build it carries the sanitizer options
 # and the leak suppressions, so that a bare `ctest` in that build runs as the test script does.
 function(mw_test_environment out)
-  # Mesa's software renderer draws with one thread: CTest already runs a test per core, and a
-  # rasteriser thread per core in every GL test only adds switching between them.
-  set(env "SDL_AUDIODRIVER=dummy" "MW_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "LP_NUM_THREADS=1")
+  # Mesa's software renderer draws on the calling thread: CTest already runs a test per core,
+  # and a rasteriser thread of its own in every GL test only adds switching between them. Nor
+  # does it then hand its fences between threads, which now and then crashed a play under a full
+  # machine (an abort in the rasteriser thread's lock, the game's thread waiting on its fence).
+  set(env "SDL_AUDIODRIVER=dummy" "MW_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "LP_NUM_THREADS=0")
   if(MW_SANITIZE)
     list(APPEND env
       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
