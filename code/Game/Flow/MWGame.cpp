@@ -283,6 +283,9 @@ struct MWGame::RunState {
     GameInput g;
     VCMouseInput record;
     std::array<uint8_t, 256> keys{};
+    // Keys still down from before the mission took input (the menu over it, a movie, a dropped
+    // queue): a held Escape let go after the menu would open it again.
+    VCHeldOverKeys heldOver;
     uint8_t tickResult = MWEngine::kGoOn;
     uint32_t frameStart = 0;
     bool wasFocused = true;
@@ -497,7 +500,7 @@ bool MWGame::KeepCommandLine(RunState& s)
 void MWGame::ReadInputRecord(RunState& s)
 {
     VCMouseInput& record = s.record;
-    if (input != nullptr) input->PopEvent(record, s.keys.data());
+    if (input != nullptr) input->PopEventHoldingOver(record, s.keys.data(), s.heldOver);
     if (s.settings.logMouseMotion != 0) {
         if (record.dx != 0) ReportMessage(1, kGameSource, __LINE__, "Mouse X change %d", record.dx);
         if (record.dy != 0) ReportMessage(1, kGameSource, __LINE__, "Mouse Y change %d", record.dy);

@@ -152,31 +152,9 @@ bool MWMenuPage::Focused()
     return false;
 }
 
-void MWMenuPage::HoldBackHeldKeys()
-{
-    for (size_t key = 0; key < keys.size(); ++key)
-        m_heldBack[key] = keys[key] == 0 && input->IsKeyHeld(static_cast<uint8_t>(key)) ? 1 : 0;
-}
-
-void MWMenuPage::ReleaseHeldBack()
-{
-    // A held-over key is let go by its own key-up record; a press queued after that one is fresh.
-    for (size_t key = 0; key < keys.size(); ++key) {
-        if (m_heldBack[key] == 0) continue;
-        keys[key] = 0;
-        if (!input->IsKeyHeld(static_cast<uint8_t>(key))) m_heldBack[key] = 0;
-    }
-}
-
 VCUIEvent* MWMenuPage::NextInput()
 {
-    if (input != nullptr) {
-        if (!m_tookInput || input->GetTakeCount() != m_takeCount) HoldBackHeldKeys();
-        input->PopEvent(record, keys.data());
-        ReleaseHeldBack();
-        m_takeCount = input->GetTakeCount();
-        m_tookInput = true;
-    }
+    if (input != nullptr) input->PopEventHoldingOver(record, keys.data(), m_heldOver);
     VCUIEvent* chain = ui.ProcessInput(record, keys.data(), false);
     record.dx = record.dy = record.wheel = 0;
     return chain;

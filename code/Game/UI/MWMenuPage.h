@@ -10,6 +10,7 @@
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoVector2D.h"
 #include "VCLIBNG/Input/VCMouseInput.h"
+#include "VCLIBNG/Input/VCThreadedInput.h"
 #include "VCLIBNG/UI/VCUI.h"
 
 #include <array>
@@ -23,7 +24,6 @@ class VCDrawManager;
 class VCFont;
 class VCFontRenderer;
 class VCResourceManager;
-class VCThreadedInput;
 struct VCUIEvent;
 
 class MWMenuPage {
@@ -115,16 +115,11 @@ public:
     bool done = false;
 
 private:
-    void HoldBackHeldKeys();
-    void ReleaseHeldBack();
-
     struct LoadedFont {
         std::unique_ptr<VCFont> font;
         std::unique_ptr<VCFontRenderer> renderer;
     };
     std::vector<LoadedFont> m_fonts;
-    // The keys held from before, and the input's take count after this page's last pop.
-    std::array<uint8_t, 256> m_heldBack{};
-    uint32_t m_takeCount = 0;
-    bool m_tookInput = false;
+    // The keys held over from before this page took input.
+    VCHeldOverKeys m_heldOver;
 };

@@ -435,6 +435,55 @@ TEST_F(GameRunTest, TheMenuDuringTheBriefingSkipsIt)
     EXPECT_EQ(ticks[back[0]], ticks[2]) << ::testing::PrintToString(ticks);
 }
 
+// Escape held down on the mission menu goes back to the mission once: the key, still down as the
+// mission takes input again, is no press of the mission's, so neither its repeat nor its release
+// opens the menu again; a fresh tap then does.
+TEST_F(GameRunTest, AHeldEscapeOnTheMissionMenuGoesBackOnceAndItsReleaseOpensNoMenu)
+{
+    MWPlayerProfileManager::GetActiveProfile()->activeKeys.codes[26] =
+        KeyIndex(SDL_SCANCODE_ESCAPE);
+    MWGame& g = Make();
+    const auto escape = [this](uint32_t type) {
+        input->PushSdlEvent(Key(type, SDL_SCANCODE_ESCAPE));
+    };
+    // The mission's frame when the menu went back, when the fresh tap was given and when the
+    // menu opened the second time (0: not yet).
+    static uint32_t resumedAt = 0, tappedAt = 0, reopenedAt = 0;
+    static bool back = false;
+    resumedAt = tappedAt = reopenedAt = 0;
+    back = false;
+    gEachFrame = [&](MWGame& game) {
+        const uint32_t frame = game.framesRun;
+        if (frame > 400) QuitRequested = true; // never reached
+        if (frame == 1) Tap(SDL_SCANCODE_ESCAPE); // opens the menu on its release
+        if (back && resumedAt == 0) resumedAt = frame;
+        if (resumedAt == 0) return;
+        // The held key's repeat in the mission's first passes after the menu, then its release.
+        if (frame < resumedAt + 3) escape(SDL_KEYDOWN);
+        if (frame == resumedAt + 3) escape(SDL_KEYUP);
+        if (frame == resumedAt + 20) {
+            tappedAt = frame;
+            Tap(SDL_SCANCODE_ESCAPE);
+        }
+        if (frame > resumedAt + 60) QuitRequested = true; // never reached
+    };
+    menu->input = input.get();
+    MenuScript script;
+    // Pressed and held on the menu: its key-down goes back.
+    script.Keys("mission", {}, 1, [&] {
+        escape(SDL_KEYDOWN);
+        back = true;
+    });
+    script.Close("mission", 0, [this] { reopenedAt = game->framesRun; });
+    EXPECT_EQ(g.Run(), MWGame::kQuit);
+    EXPECT_TRUE(script.steps.empty());
+    EXPECT_EQ(script.opened, (std::vector<std::string>{"mission", "mission"}));
+    ASSERT_NE(resumedAt, 0u);
+    ASSERT_NE(tappedAt, 0u) << "the menu opened again before the fresh tap, at frame "
+                            << reopenedAt << " (back at " << resumedAt << ")";
+    EXPECT_GE(reopenedAt, tappedAt);
+}
+
 TEST_F(GameRunTest, QuickSaveIsRefusedDuringDialoguesAndInStates11And12)
 {
     struct Case {

@@ -202,6 +202,23 @@ bool VCThreadedInput::PopEvent(VCMouseInput& mouse, uint8_t* keyDown)
     return true;
 }
 
+bool VCThreadedInput::PopEventHoldingOver(VCMouseInput& mouse, uint8_t* keyDown,
+                                          VCHeldOverKeys& held)
+{
+    if (!held.tookInput || gTakeCount != held.takeCount)
+        for (size_t key = 0; key < held.heldBack.size(); ++key)
+            held.heldBack[key] = keyDown[key] == 0 && gKeyHeld[key] != 0 ? 1 : 0;
+    const bool popped = PopEvent(mouse, keyDown);
+    for (size_t key = 0; key < held.heldBack.size(); ++key) {
+        if (held.heldBack[key] == 0) continue;
+        keyDown[key] = 0;
+        if (gKeyHeld[key] == 0) held.heldBack[key] = 0;
+    }
+    held.takeCount = gTakeCount;
+    held.tookInput = true;
+    return popped;
+}
+
 void VCThreadedInput::DropQueue()
 {
     // The dropped key records count as taken: a key whose press was dropped is still down.

@@ -8,12 +8,14 @@
 #include "VCLIBNG/Cursor/VCMouseCursor.h"
 #include "VCLIBNG/Geometry/VCGeoBoundingBox2D.h"
 #include "VCLIBNG/Geometry/VCGeoPoint2D.h"
+#include "VCLIBNG/Input/VCInput.h"
 #include "VCLIBNG/Input/VCInputEvent.h"
 #include "VCLIBNG/Input/VCMouseInput.h"
 #include "VCLIBNG/Threads/VCThread.h"
 
 #include <SDL.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +28,15 @@ extern uint8_t gInputStopRequested;
 // Raised by a load that brings back one of the special cursors (ids 147 to 153); kept until the
 // input is made anew.
 extern uint8_t gSpecialCursor;
+
+// What one consumer of the queue (a menu page, the mission) keeps of the keys held over from
+// where input was taken before it: see VCThreadedInput::PopEventHoldingOver.
+struct VCHeldOverKeys {
+    std::array<uint8_t, kKeyDownArraySize> heldBack{};
+    // The take count after the consumer's last pop.
+    uint32_t takeCount = 0;
+    bool tookInput = false;
+};
 
 // The mouse cursor (its point, bounds, current cursor, work surfaces and drawing) is the
 // input's own part, VCMouseCursor.
@@ -49,6 +60,12 @@ public:
     void PushSdlEvent(const SDL_Event& event);
     // Takes the oldest record and folds it into the caller's mouse record and 256-byte key array.
     bool PopEvent(VCMouseInput& mouse, uint8_t* keyDown);
+    // PopEvent for a consumer that takes input after others: a key already down when it takes
+    // input after anything else took it (its first pass, a page or a movie over it, a dropped
+    // queue) reads as up in `keyDown` until its own key-up record is taken, so that its repeated
+    // key-downs and its release are no press of this consumer's. A press queued after that
+    // key-up is fresh.
+    bool PopEventHoldingOver(VCMouseInput& mouse, uint8_t* keyDown, VCHeldOverKeys& held);
     uint32_t GetEventCount() const;
     bool ClearEvents();
     // Whether the key of the index is down by the records taken off the queue so far, popped or

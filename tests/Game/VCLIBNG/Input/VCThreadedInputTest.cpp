@@ -113,6 +113,38 @@ TEST_F(VCThreadedInputTest, HeldKeysFollowTheTakenRecordsAndTakesAreCounted)
     EXPECT_TRUE(input.IsKeyHeld(kEscape)) << "the fresh press went with the queue";
 }
 
+// A consumer that takes input after another (a menu page, the mission) sees a key held over from
+// there as up until its key-up is taken, its repeats included; a key it saw go down itself, and a
+// press queued after the held one's release, are its own.
+TEST_F(VCThreadedInputTest, AKeyHeldOverFromAnotherConsumerReadsUpUntilItsRelease)
+{
+    constexpr uint8_t kEscape = 1, kUp = 200;
+    VCMouseInput mouse;
+    std::array<uint8_t, kKeyDownArraySize> other{}, mine{};
+    VCHeldOverKeys held;
+    // Before this consumer's first pass another took Escape's press; it took Up's itself.
+    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+    ASSERT_TRUE(input.PopEvent(mouse, other.data()));
+    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_UP));
+    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)); // Escape's repeat
+    ASSERT_TRUE(input.PopEventHoldingOver(mouse, mine.data(), held));
+    EXPECT_EQ(mine[kUp], 1) << "a press taken by this consumer is its own";
+    EXPECT_EQ(mine[kEscape], 0);
+    ASSERT_TRUE(input.PopEventHoldingOver(mouse, mine.data(), held));
+    EXPECT_EQ(mine[kEscape], 0) << "the held key's repeat is no press of this consumer's";
+    // Another takes input in between: Up, already down here, is not held back.
+    input.ClearEvents();
+    input.PushSdlEvent(Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
+    input.PushSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)); // a fresh press
+    ASSERT_TRUE(input.PopEventHoldingOver(mouse, mine.data(), held));
+    EXPECT_EQ(mine[kUp], 1);
+    EXPECT_EQ(mine[kEscape], 0);
+    ASSERT_TRUE(input.PopEventHoldingOver(mouse, mine.data(), held));
+    EXPECT_EQ(mine[kEscape], 1) << "a press after the held key's release is fresh";
+    EXPECT_FALSE(input.PopEventHoldingOver(mouse, mine.data(), held));
+    EXPECT_EQ(mine[kEscape], 1);
+}
+
 TEST_F(VCThreadedInputTest, OnlyThePressedButtonStaysAndAnyReleaseClearsAll)
 {
     struct Case {
